@@ -1,0 +1,118 @@
+// The one game position: board, piece lists, castling rights, game record,
+// move stack and piece counters. Every subsystem reads and writes these
+// tables in place; the search changes them and restores them.
+#pragma once
+
+#include <cstdint>
+
+namespace velmorant {
+
+// ---------------------------------------------------------------------------
+// Squares and piece codes
+// ---------------------------------------------------------------------------
+
+// Squares run a1 = 0, b1 = 1, ..., h8 = 63.
+enum Square : int {
+    A1, B1, C1, D1, E1, F1, G1, H1,
+    A2, B2, C2, D2, E2, F2, G2, H2,
+    A3, B3, C3, D3, E3, F3, G3, H3,
+    A4, B4, C4, D4, E4, F4, G4, H4,
+    A5, B5, C5, D5, E5, F5, G5, H5,
+    A6, B6, C6, D6, E6, F6, G6, H6,
+    A7, B7, C7, D7, E7, F7, G7, H7,
+    A8, B8, C8, D8, E8, F8, G8, H8
+};
+
+// Piece codes: White 0-5, Black the same plus 6, EMPTY 12.
+enum PieceCode : int {
+    WPAWN, WKNIGHT, WBISHOP, WROOK, WQUEEN, WKING,
+    BPAWN, BKNIGHT, BBISHOP, BROOK, BQUEEN, BKING,
+    EMPTY
+};
+
+constexpr int kWhite = 0;
+constexpr int kBlack = 1;
+
+// Piece-list slot markers; readers treat any negative slot as empty.
+constexpr int kSlotUnused = -10;
+constexpr int kSlotCaptured = -1;
+
+// Move-stack kind of an en passant capture (0 is an ordinary move, a piece
+// code 1-4 or 7-10 a promotion to that piece).
+constexpr int kEnPassant = -21;
+
+// Table sizes.
+constexpr int kPieceSlots = 16;
+constexpr int kMaxPly = 100;         // rows of the move stack
+constexpr int kMaxMovesPerPly = 256;
+constexpr int kMaxGameMoves = 850;   // half-moves a game may record
+// The search continues the game record with the line it searches, so the
+// record has room for a full game plus the deepest line.
+constexpr int kGameRecordSize = kMaxGameMoves + kMaxPly;
+
+inline bool IsWhitePiece(int code) { return code >= WPAWN && code <= WKING; }
+inline bool IsBlackPiece(int code) { return code >= BPAWN && code <= BKING; }
+inline int RankOf(int square) { return square >> 3; }
+inline int FileOf(int square) { return square & 7; }
+
+// ---------------------------------------------------------------------------
+// The position
+// ---------------------------------------------------------------------------
+
+extern int Board[64];             // piece code on every square, EMPTY where none
+extern int SideToMove;            // 0 White to move, 1 Black to move
+extern int WPieceList[kPieceSlots];  // square of each white piece, negative when unused
+extern int BPieceList[kPieceSlots];  // the same for Black
+extern int WPieceListLen;         // slots in use while a FEN is read; 16 otherwise
+extern int BPieceListLen;
+extern int KingSlot;              // slot of the king in both lists (9 or 15)
+
+// Castling rights of the game, and the working mask of generation and search.
+extern int WCastleKingside;       // 'K'
+extern int WCastleQueenside;      // 'Q'
+extern int WCanCastle;            // White's king has neither moved nor castled
+extern int BCastleKingside;       // 'k'
+extern int BCastleQueenside;      // 'q'
+extern int BCanCastle;
+extern int CastleFlags;           // 1 WK, 2 WQ, 4 BK, 8 BQ
+
+// The half-moves of the game; the search continues it with its current line.
+struct GameRecordTable {
+    int from[kGameRecordSize];
+    int to[kGameRecordSize];
+    int captured[kGameRecordSize];  // piece code taken (search only), -1 for none
+};
+extern GameRecordTable GameRecord;
+extern int GameLength;            // half-moves held in GameRecord
+
+extern int LastMoveFrom;          // the move just chosen or entered
+extern int LastMoveTo;
+
+// Moves generated per ply of the search; row 0 is the root.
+struct MoveStackTable {
+    int kind[kMaxPly][kMaxMovesPerPly];
+    int from[kMaxPly][kMaxMovesPerPly];
+    int to[kMaxPly][kMaxMovesPerPly];
+    int score[kMaxPly][kMaxMovesPerPly];
+};
+extern MoveStackTable MoveStack;
+
+// Pieces of each code on the board (kings not kept); filled by the search's
+// census and kept in step by its make and unmake.
+extern int PieceCount[12];
+
+// Census counters, filled by PieceCensus. "Pieces" are knights, bishops,
+// rooks and queens.
+extern int WPawns, BPawns, WKnights, BKnights, WBishops, BBishops;
+extern int WRooks, BRooks, WQueens, BQueens, WPieces, BPieces;
+
+// The square of the king of a colour (0 White, otherwise Black).
+inline int KingSquare(int colour) {
+    return colour ? BPieceList[KingSlot] : WPieceList[KingSlot];
+}
+
+// Checks the invariants every routine relies on: board and piece lists
+// agree, one king per side in the king slot. Returns false when broken.
+bool BoardIsOk();
+
+}  // namespace velmorant

@@ -1,0 +1,46 @@
+// Precomputed board geometry: sliding rays, knight and king targets, bit-set
+// masks and diagonal numbers; and the new-game initialisation.
+#pragma once
+
+#include <cstdint>
+
+namespace velmorant {
+
+constexpr int kOffBoard = -2;  // a ray or knight entry that leaves the board
+constexpr int kEndOfList = -10;  // ends a king's neighbour list
+
+// Squares along each ray from a square outwards, nearest first, kOffBoard
+// once the ray leaves the board. Directions in this order:
+// queen +7 +9 -7 -9 +8 +1 -8 -1; bishop +7 +9 -7 -9; rook +8 +1 -8 -1.
+extern int QueenRays[64][8][7];
+extern int BishopRays[64][4][7];
+extern int RookRays[64][4][7];
+// Knight targets for offsets -10 -17 -15 -6 +6 +10 +15 +17, kOffBoard where
+// the jump leaves the board. Readers skip negative entries.
+extern int KnightMoves[64][8];
+// King neighbours; edge squares list fewer, then kEndOfList.
+extern int KingMoves[64][8];
+
+extern std::uint64_t SquareBit[64];
+extern std::uint64_t FileMask[8];
+extern std::uint64_t AdjacentFilesMask[8];
+extern std::uint64_t WPassedMask[64];  // own and adjacent files ahead (White)
+extern std::uint64_t BPassedMask[64];  // the same, towards rank 1
+extern std::uint64_t WRearMask[64];    // adjacent files, own rank and below
+extern std::uint64_t BRearMask[64];    // adjacent files, own rank and above
+extern std::uint64_t NeighbourMask[64];  // adjacent files, rank below to rank above
+extern std::uint64_t DiagonalMask[27];   // squares of each numbered diagonal
+// Rising (a1-h8 direction) and falling (a8-h1 direction) diagonal numbers;
+// 0 for a diagonal of one square.
+extern int DiagonalNumber[64][2];
+
+// New game: tables, the built-in starting position with the king in slot 9,
+// an empty game record and the default settings. The caller sets KingSlot
+// to 9 and SideToMove.
+void InitGame();
+
+// Rebuilds the move tables after a game move; sets PlayAgain to 1 and
+// BenchMode to 0.
+void RefreshTables();
+
+}  // namespace velmorant

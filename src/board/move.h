@@ -1,0 +1,14 @@
+// Moving pieces on the board: the primitive move, and a full game move.
+#pragma once
+
+namespace velmorant {
+
+// Moves the piece on from to to; a piece standing on to is captured and its
+// slot marked -1. Nothing else changes.
+void MovePiece(int from, int to);
+
+// Plays a move of the game for SideToMove, with the rook of a castling, the
+// pawn taken en passant, the promoted piece and the loss of castling rights.
+void PlayMove(int from, int to, int kind);
+
+}  // namespace velmorant

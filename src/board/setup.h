@@ -1,0 +1,30 @@
+// Putting a position on the board from FEN text, and rebuilding the piece
+// lists from the board.
+#pragma once
+
+#include <string>
+
+namespace velmorant {
+
+// Sets up the placement, side to move and castling rights of a FEN text
+// (the en passant field and the rest are not read). Trusts its text: the
+// engine's own positions come through here. Returns the side to move.
+int LoadFen(const char* text);
+
+// Puts the piece of a FEN letter on a square and into its colour's list.
+void PlacePiece(char letter, int square);
+
+// Lists White's pieces from h8 down and Black's from a1 up, kings in slot 15.
+void RebuildPieceLists();
+
+// Checks position text that comes from outside (GUI, files) before it
+// reaches the board. Returns an empty string when the text is a sound
+// position, or the reason it is refused.
+std::string CheckFen(const char* text);
+
+// Validates with CheckFen and, when the text is sound, sets it up exactly as
+// LoadFen does, dropping castling letters whose king and rook are not at
+// home. On refusal the position is untouched and the reason is returned.
+std::string LoadFenChecked(const char* text);
+
+}  // namespace velmorant

@@ -1,0 +1,7 @@
+#include "book/book.h"
+
+namespace velmorant {
+
+int BookMisses;
+
+}  // namespace velmorant

@@ -1,0 +1,73 @@
+#include "driver/display.h"
+
+#include "board/board.h"
+#include "driver/settings.h"
+#include "eval/eval.h"
+
+namespace velmorant {
+
+namespace {
+
+// Two characters per square, by piece code.
+constexpr const char* kPieceText[13] = {" P", " N", " B", " R", " Q", " K", " p",
+                                        " n", " b", " r", " q", " k", " -"};
+
+void WriteRow(std::FILE* out, int first, int end) {
+    for (int sq = first; sq < end; sq++) {
+        int code = Board[sq];
+        if (code >= 0 && code <= EMPTY) std::fputs(kPieceText[code], out);
+    }
+    std::fputs("\n", out);
+}
+
+// The last move as numbers and as text, then the board from the eighth rank
+// down, White at the bottom.
+void WriteBoard(std::FILE* out) {
+    std::fprintf(out, "From: %d   To: %d\n", LastMoveFrom, LastMoveTo);
+    std::fprintf(out, "%s\n", MoveText(LastMoveFrom, LastMoveTo).c_str());
+    for (int first = 56; first >= 0; first -= 8) WriteRow(out, first, first + 8);
+}
+
+}  // namespace
+
+std::string SquareText(int square) {
+    std::string text(1, "abcdefgh"[square & 7]);
+    return text + std::to_string(square / 8 + 1);
+}
+
+std::string MoveText(int from, int to) { return SquareText(from) + SquareText(to); }
+
+void PrintRow(int first, int end) { WriteRow(stdout, first, end); }
+
+void LogRow(int first, int end) {
+    if (DepthLog) WriteRow(DepthLog, first, end);
+}
+
+void PrintBoard() { WriteBoard(stdout); }
+
+void LogBoard() {
+    if (DepthLog) WriteBoard(DepthLog);
+}
+
+void TraceMove(int indent, int from, int to, int value, int a, int b) {
+    if (!TraceLog) return;
+    for (int i = 0; i < indent; i++) std::fputs("    ", TraceLog);
+    std::fprintf(TraceLog, "%s %d a=%d b=%d\n", MoveText(from, to).c_str(), value, a, b);
+}
+
+void DumpPieceSquare() {
+    static constexpr const char* kHeaders[6] = {" PAWN MOVES \n",  " KNIGHT MOVES \n",
+                                                " BISHOP MOVES \n", " ROOK MOVES \n",
+                                                " QUEEN MOVES \n",  " KING MOVES \n"};
+    for (int code = 0; code < 12; code++) {
+        std::fputs(kHeaders[code % 6], stdout);
+        for (int first = 56; first >= 0; first -= 8) {
+            for (int sq = first; sq < first + 8; sq++)
+                std::printf("%3d ", PieceSquareTable[code][sq]);
+            std::printf("\n");
+        }
+        std::printf(" -------- \n");
+    }
+}
+
+}  // namespace velmorant
