@@ -1,11 +1,92 @@
-// The transposition table.
+// The transposition table: one slot per index and side to move, keyed by both
+// 64-bit position keys, always replaced by the newest store.
 #pragma once
+
+#include <cstdint>
 
 namespace velmorant {
 
-extern int TTEnabled;  // probing and storing switched on
+// ---------------------------------------------------------------------------
+// Constants
+// ---------------------------------------------------------------------------
 
-// Empties the transposition table and the pawn hash.
+constexpr int kTTEntries = 262145;              // entries per side; the last is never addressed
+constexpr std::uint32_t kTTIndexMask = 262143;  // 18 bits of the second key
+
+// Bound types of a stored score.
+constexpr int kBoundNone = 0;   // empty slot
+constexpr int kBoundLower = 1;  // score >= beta
+constexpr int kBoundUpper = 2;  // score <= alpha
+constexpr int kBoundExact = 3;
+
+// Answers of ProbeHash.
+constexpr int kProbeMiss = 0;    // nothing usable
+constexpr int kProbeLower = 1;   // beta set to the stored lower bound: cut off
+constexpr int kProbeUpper = 2;   // alpha set to the stored upper bound: cut off
+constexpr int kProbeExact = 3;   // alpha set to the exact score
+constexpr int kProbeNoNull = 4;  // too shallow, but a null move would fail here
+
+// ---------------------------------------------------------------------------
+// The table
+// ---------------------------------------------------------------------------
+
+// One slot: the four 32-bit halves of the two keys, then the packed word.
+// Packed word from bit 0: depth in plies (8), to-square (6), from-square (6),
+// bound type (2), score (32, two's complement), ply of the store (8), zero (2).
+struct TTEntry {
+    std::uint32_t key1Low;
+    std::uint32_t key1High;
+    std::uint32_t key2Low;
+    std::uint32_t key2High;
+    std::uint64_t packed;
+};
+static_assert(sizeof(TTEntry) == 24, "a table entry is 24 bytes");
+
+// Both halves of the table: [0] white to move, [1] black to move.
+extern TTEntry TranspositionTable[2][kTTEntries];
+
+extern int TTEnabled;  // 0 switches probing and storing off; set before each search
+
+// Fields of a packed word.
+inline int PackedDepth(std::uint64_t w) {
+    return static_cast<int>(w & 255);
+}
+inline int PackedTo(std::uint64_t w) {
+    return static_cast<int>((w >> 8) & 63);
+}
+inline int PackedFrom(std::uint64_t w) {
+    return static_cast<int>((w >> 14) & 63);
+}
+inline int PackedBound(std::uint64_t w) {
+    return static_cast<int>((w >> 20) & 3);
+}
+inline int PackedScore(std::uint64_t w) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(w >> 22));
+}
+inline int PackedPly(std::uint64_t w) {
+    return static_cast<int>((w >> 54) & 255);
+}
+
+// The slot a position uses: the low 18 bits of its second key.
+inline int TTIndex(std::uint64_t key2) {
+    return static_cast<int>(static_cast<std::uint32_t>(key2) & kTTIndexMask);
+}
+
+// ---------------------------------------------------------------------------
+// Routines
+// ---------------------------------------------------------------------------
+
+// Empties both halves of the table and both pawn-hash tables.
 void ClearHashTables();
+
+// Looks a node up; d is its remaining depth in plies, side its side to move.
+// Returns one of the kProbe answers and may set alpha (upper, exact) or beta
+// (lower) to the stored score.
+int ProbeHash(std::uint64_t key1, std::uint64_t key2, int d, int& alpha, int& beta, int side);
+
+// Records a node's result over whatever the slot held. alpha and beta are the
+// window the node was entered with; they decide the bound type.
+void StoreHash(std::uint64_t key1, std::uint64_t key2, int ply, int d, int moveFrom, int moveTo,
+               int score, int alpha, int beta, int side);
 
 }  // namespace velmorant
