@@ -1,0 +1,258 @@
+#include "search/makemove.h"
+
+#include "board/board.h"
+#include "board/hash.h"
+#include "driver/settings.h"
+
+namespace velmorant {
+
+namespace {
+
+// Both keys' codes of a piece on a square.
+inline PositionKeys PieceKeys(int code, int square) {
+    int index = code * 64 + square;
+    return {HashCodes[index], HashCodes2[index]};
+}
+
+inline void Toggle(PositionKeys& keys, PositionKeys codes) {
+    keys.key1 ^= codes.key1;
+    keys.key2 ^= codes.key2;
+}
+
+// Both keys change by the same castling codes.
+inline void ToggleCastle(PositionKeys& keys, int oldMask, int newMask) {
+    std::uint64_t change = CastleCodes[oldMask] ^ CastleCodes[newMask];
+    keys.key1 ^= change;
+    keys.key2 ^= change;
+}
+
+// The slot of a list holding a square; the board and lists always agree, so
+// it is found among the 16 slots.
+inline int SlotOf(const int* list, int square) {
+    int slot = 0;
+    while (list[slot] != square) slot++;
+    return slot;
+}
+
+// Moves a piece to an empty square, on the board and in its list.
+inline void Shift(int* list, int from, int to) {
+    list[SlotOf(list, from)] = to;
+    Board[to] = Board[from];
+    Board[from] = EMPTY;
+}
+
+// The castling bits a rook's corner square stands for, as the mask that
+// keeps the others (15 for any other square).
+inline int CornerKeepMask(int square) {
+    switch (square) {
+        case H1:
+            return 14;
+        case A1:
+            return 13;
+        case H8:
+            return 11;
+        case A8:
+            return 7;
+        default:
+            return 15;
+    }
+}
+
+}  // namespace
+
+void RecordMove(int from, int to) {
+    GameRecord.from[GameLength] = from;
+    GameRecord.to[GameLength] = to;
+    GameLength++;
+}
+
+bool EnPassantPossible(int side) {
+    if (GameLength <= 0) return false;
+    const int arrived = GameRecord.to[GameLength - 1];
+    const int own = side ? BPAWN : WPAWN;
+    const int enemy = side ? WPAWN : BPAWN;
+    if (Board[arrived] != enemy || RankOf(arrived) != (side ? 3 : 4)) return false;
+    const int file = FileOf(arrived);
+    return (file != 0 && Board[arrived - 1] == own) || (file != 7 && Board[arrived + 1] == own);
+}
+
+PositionKeys EnPassantCode(int side) {
+    const int s = side ? kBlack : kWhite;
+    const int file = FileOf(GameRecord.to[GameLength - 1]);
+    return {EnPassantCodes[s][0][file], EnPassantCodes[s][1][file]};
+}
+
+PositionKeys NullMoveKeys(PositionKeys keys, int side, bool nodeHasEnPassant) {
+    std::uint64_t sides = SideCodes[kWhite] ^ SideCodes[kBlack];
+    keys.key1 ^= sides;
+    keys.key2 ^= sides;
+    if (nodeHasEnPassant) Toggle(keys, EnPassantCode(side));
+    return keys;
+}
+
+ChildState MakeSearchMove(int side, int ply, int index, PositionKeys nodeKeys,
+                          bool nodeHasEnPassant, int castleMask, MoveUndo& undo) {
+    const int from = MoveStack.from[ply][index];
+    const int to = MoveStack.to[ply][index];
+    const int kind = MoveStack.kind[ply][index];
+    const bool black = side != 0;
+    const int ownPawn = black ? BPAWN : WPAWN;
+    int* ownList = black ? BPieceList : WPieceList;
+    int* enemyList = black ? WPieceList : BPieceList;
+    const int mover = Board[from];
+
+    ChildState child{nodeKeys, castleMask, false};
+    int mask = castleMask;
+    undo.captured = -1;
+    undo.enPassantSlot = -1;
+
+    // 1. The fifty-move count restarts on a pawn move (and on a capture).
+    FiftyMoveCount = (mover == WPAWN || mover == BPAWN) ? 0 : FiftyMoveCount + 1;
+
+    // 2. Nothing captured unless found below.
+    GameRecord.captured[GameLength] = -1;
+
+    // 3. Capture on the to-square. A rook taken on its corner takes that
+    // castling right with it, so no later rook on the corner can castle.
+    const int victim = Board[to];
+    if (victim != EMPTY) {
+        PieceCount[victim]--;
+        GameRecord.captured[GameLength] = victim;
+        FiftyMoveCount = 0;
+        undo.captured = victim;
+        undo.capturedSlot = SlotOf(enemyList, to);
+        enemyList[undo.capturedSlot] = kSlotCaptured;
+        Toggle(child.keys, PieceKeys(victim, to));
+        if (victim == WROOK || victim == BROOK) mask &= CornerKeepMask(to);
+    }
+
+    // 4. En passant: the taken pawn stands behind the target square.
+    if (kind == kEnPassant) {
+        const int taken = black ? to + 8 : to - 8;
+        const int enemyPawn = black ? WPAWN : BPAWN;
+        undo.enPassantSlot = SlotOf(enemyList, taken);
+        enemyList[undo.enPassantSlot] = kSlotCaptured;
+        PieceCount[enemyPawn]--;
+        Board[taken] = EMPTY;
+        Toggle(child.keys, PieceKeys(enemyPawn, taken));
+    }
+
+    // 5. Castling rights, and the rook of a castling. A king move gives up
+    // both of its side's rights, a rook leaving its corner that side's one.
+    if (mover == BKING) {
+        if (castleMask & 12) {
+            mask &= 3;
+            if (from == E8 && to == G8) {
+                Shift(ownList, H8, F8);
+                Toggle(child.keys, PieceKeys(BROOK, H8));
+                Toggle(child.keys, PieceKeys(BROOK, F8));
+            } else if (from == E8 && to == C8) {
+                Shift(ownList, A8, D8);
+                Toggle(child.keys, PieceKeys(BROOK, A8));
+                Toggle(child.keys, PieceKeys(BROOK, D8));
+            }
+        }
+    } else if (mover == WKING) {
+        if (castleMask & 3) {
+            mask &= 12;
+            if (from == E1 && to == G1) {
+                Shift(ownList, H1, F1);
+                Toggle(child.keys, PieceKeys(WROOK, H1));
+                Toggle(child.keys, PieceKeys(WROOK, F1));
+            } else if (from == E1 && to == C1) {
+                Shift(ownList, A1, D1);
+                Toggle(child.keys, PieceKeys(WROOK, A1));
+                Toggle(child.keys, PieceKeys(WROOK, D1));
+            }
+        }
+    } else if (mover == WROOK || mover == BROOK) {
+        mask &= CornerKeepMask(from);
+    }
+    if (mask != castleMask) {
+        ToggleCastle(child.keys, castleMask, mask);
+        child.castleMask = mask;
+    }
+
+    // 6. The node's en passant right does not pass to the child.
+    if (nodeHasEnPassant) Toggle(child.keys, EnPassantCode(side));
+
+    // 7. The move itself; a captured piece's slot was marked in step 3.
+    ownList[SlotOf(ownList, from)] = to;
+    Board[to] = mover;
+    Board[from] = EMPTY;
+
+    // 8. The piece leaves from and arrives on to; the other side moves next.
+    Toggle(child.keys, PieceKeys(mover, from));
+    Toggle(child.keys, PieceKeys(mover, to));
+    std::uint64_t sides = SideCodes[kWhite] ^ SideCodes[kBlack];
+    child.keys.key1 ^= sides;
+    child.keys.key2 ^= sides;
+
+    // 9. Promotion replaces the pawn; otherwise note a pawn reaching its
+    // seventh rank.
+    if (kind > 0) {
+        Toggle(child.keys, PieceKeys(mover, to));
+        Toggle(child.keys, PieceKeys(kind, to));
+        PieceCount[ownPawn]--;
+        PieceCount[kind]++;
+        Board[to] = kind;
+    } else if (mover == ownPawn) {
+        child.pawnPush = black ? (to >= A2 && to <= H2) : (to >= A7 && to <= H7);
+    }
+
+    // 10. The move continues the game record.
+    RecordMove(from, to);
+    return child;
+}
+
+void UnmakeSearchMove(int side, int ply, int index, const MoveUndo& undo) {
+    const int from = MoveStack.from[ply][index];
+    const int to = MoveStack.to[ply][index];
+    const int kind = MoveStack.kind[ply][index];
+    const bool black = side != 0;
+    const int ownPawn = black ? BPAWN : WPAWN;
+    int* ownList = black ? BPieceList : WPieceList;
+    int* enemyList = black ? WPieceList : BPieceList;
+
+    // 1. The piece (the promoted one after a promotion) goes back.
+    Shift(ownList, to, from);
+
+    // 2. The move leaves the game record.
+    GameLength--;
+
+    // 3. A pawn taken en passant returns behind the target square.
+    if (kind == kEnPassant) {
+        const int taken = black ? to + 8 : to - 8;
+        const int enemyPawn = black ? WPAWN : BPAWN;
+        enemyList[undo.enPassantSlot] = taken;
+        PieceCount[enemyPawn]++;
+        Board[taken] = enemyPawn;
+    }
+
+    // 4. A promoted piece turns back into the pawn.
+    if (kind > 0) {
+        PieceCount[kind]--;
+        Board[from] = ownPawn;
+        PieceCount[ownPawn]++;
+    }
+
+    // 5. The rook of a castling goes back to its corner.
+    const int king = black ? BKING : WKING;
+    const int flip = black ? 56 : 0;
+    if (Board[from] == king && from == (E1 ^ flip)) {
+        if (to == (G1 ^ flip))
+            Shift(ownList, F1 ^ flip, H1 ^ flip);
+        else if (to == (C1 ^ flip))
+            Shift(ownList, D1 ^ flip, A1 ^ flip);
+    }
+
+    // 6. A captured piece returns to its square and its slot.
+    if (undo.captured >= 0) {
+        PieceCount[undo.captured]++;
+        Board[to] = undo.captured;
+        GameRecord.captured[GameLength + 1] = -1;
+        enemyList[undo.capturedSlot] = to;
+    }
+}
+
+}  // namespace velmorant

@@ -1,0 +1,71 @@
+// The search's own make and unmake: moves of a MoveStack row played on the
+// one board and taken back exactly, with both position keys and the castling
+// mask carried incrementally. Also the en passant test that decides whether a
+// node's keys carry an en passant code, the null-move key change, and the
+// append to the game record.
+#pragma once
+
+#include <cstdint>
+
+namespace velmorant {
+
+// The two 64-bit position keys of a node.
+struct PositionKeys {
+    std::uint64_t key1;  // built with HashCodes
+    std::uint64_t key2;  // built with HashCodes2
+    bool operator==(const PositionKeys&) const = default;
+};
+
+// What MakeSearchMove leaves for UnmakeSearchMove; the caller keeps one per
+// move it is searching (together with the node's keys, which unmake does not
+// restore: the caller copies them back).
+struct MoveUndo {
+    int captured;       // piece code taken on the to-square, -1 when none
+    int capturedSlot;   // the taken piece's slot in the opponent's list
+    int enPassantSlot;  // slot of a pawn taken en passant, -1 when none
+};
+
+// What the child position looks like after MakeSearchMove.
+struct ChildState {
+    PositionKeys keys;  // the child's keys (without any en passant code of its own)
+    int castleMask;     // the child's castling mask
+    bool pawnPush;      // a pawn (not promoting) arrived on the mover's seventh rank
+};
+
+// Appends a half-move to GameRecord (from and to at index GameLength) and
+// advances GameLength.
+void RecordMove(int from, int to);
+
+// Whether the side to move may take en passant: the last recorded move put an
+// enemy pawn on the fifth (White to move) or fourth (Black to move) rank
+// directly beside a pawn of the side. Reads GameRecord, GameLength and Board;
+// false with an empty game record.
+bool EnPassantPossible(int side);
+
+// Both keys' en passant codes for the side to move and the file of the last
+// recorded move's to-square. XOR them into a node's keys to add the code, and
+// again to take it out.
+PositionKeys EnPassantCode(int side);
+
+// The keys after a null move by side: the side codes swapped and, when the
+// node has one, its en passant code removed. The board is not touched.
+PositionKeys NullMoveKeys(PositionKeys keys, int side, bool nodeHasEnPassant);
+
+// Plays entry index of MoveStack row ply for side, whose node has the given
+// keys (including its en passant code when nodeHasEnPassant) and castling mask.
+// Moves the piece (and the rook of a castling, the pawn taken en passant, the
+// promoted piece), keeps PieceCount, both piece lists and FiftyMoveCount in
+// step, writes the captured column of GameRecord and appends the move with
+// RecordMove. A king or rook leaving home, or a rook taken on its corner,
+// clears those castling bits from the child's mask and keys. Fills undo for
+// UnmakeSearchMove and returns the child's keys, mask and pawn-push flag.
+// Does not test legality: the caller checks its own king afterwards.
+ChildState MakeSearchMove(int side, int ply, int index, PositionKeys nodeKeys,
+                          bool nodeHasEnPassant, int castleMask, MoveUndo& undo);
+
+// Takes back the move MakeSearchMove (side, ply, index) played: Board, both
+// piece lists, PieceCount and GameLength are as before the make. The caller
+// restores the keys and FiftyMoveCount itself.
+void UnmakeSearchMove(int side, int ply, int index, const MoveUndo& undo);
+
+}  // namespace velmorant

@@ -1,0 +1,72 @@
+#include "search/ordering.h"
+
+#include <cstring>
+#include <utility>
+
+namespace velmorant {
+
+KillerMoveTable KillerMoves;
+int History[2][64][64];
+
+void ClearOrderingTables() {
+    std::memset(&KillerMoves, 0, sizeof KillerMoves);
+    std::memset(History, 0, sizeof History);
+}
+
+// Selection is lazy: one pass per move actually tried, so a node that cuts
+// off early never sorts its whole list.
+void PickNextMove(int i, int n, int ply) {
+    int* score = MoveStack.score[ply];
+    int best = i;
+    for (int k = i + 1; k < n; k++)
+        if (score[k] > score[best]) best = k;
+    if (best == i) return;
+    int* kind = MoveStack.kind[ply];
+    int* from = MoveStack.from[ply];
+    int* to = MoveStack.to[ply];
+    std::swap(score[i], score[best]);
+    std::swap(kind[i], kind[best]);
+    std::swap(from[i], from[best]);
+    std::swap(to[i], to[best]);
+}
+
+void AddKillerBonus(int ply, int n) {
+    const int from1 = KillerMoves.from1[ply], to1 = KillerMoves.to1[ply];
+    const int from2 = KillerMoves.from2[ply], to2 = KillerMoves.to2[ply];
+    const int from3 = KillerMoves.from3[ply], to3 = KillerMoves.to3[ply];
+    const int* from = MoveStack.from[ply];
+    const int* to = MoveStack.to[ply];
+    int* score = MoveStack.score[ply];
+    for (int k = 0; k < n; k++) {
+        if (from[k] == from1 && to[k] == to1)
+            score[k] += kKiller1Bonus;
+        else if (from[k] == from2 && to[k] == to2)
+            score[k] += kKiller2Bonus;
+        else if (from[k] == from3 && to[k] == to3)
+            score[k] += kKiller3Bonus;
+    }
+}
+
+void AddHistoryScores(int side, int ply, int n) {
+    const int(*history)[64] = History[side ? 1 : 0];
+    const int* from = MoveStack.from[ply];
+    const int* to = MoveStack.to[ply];
+    int* score = MoveStack.score[ply];
+    for (int k = 0; k < n; k++) score[k] += history[from[k]][to[k]];
+}
+
+void RecordCutoff(int side, int ply, int from, int to, int d) {
+    // 1. A new killer 1 pushes the older two down one place.
+    if (from != KillerMoves.from1[ply] || to != KillerMoves.to1[ply]) {
+        KillerMoves.from3[ply] = KillerMoves.from2[ply];
+        KillerMoves.to3[ply] = KillerMoves.to2[ply];
+        KillerMoves.from2[ply] = KillerMoves.from1[ply];
+        KillerMoves.to2[ply] = KillerMoves.to1[ply];
+        KillerMoves.from1[ply] = from;
+        KillerMoves.to1[ply] = to;
+    }
+    // 2. Deeper cutoffs count for more: 1 at two plies, 64 at sixteen.
+    History[side ? 1 : 0][from][to] += (d * d) >> 2;
+}
+
+}  // namespace velmorant
