@@ -1,20 +1,12 @@
-// Static evaluation. (Filled in by the evaluation work; initialisation
-// already calls the piece-square build and the pawn-hash clear.)
+// The static evaluation, in thousandths of a pawn. A position's score for
+// the side to move is the material term over WhiteValue and BlackValue,
+// plus PostEval's structural score, plus the difference of the positional
+// sums that SpaceEval leaves (own minus other).
 #pragma once
 
-namespace velmorant {
-
-extern int PawnAttempts;  // pawn-hash probes
-extern int PawnMisses;    // pawn-hash probes that missed
-
-// Placement values of knights, bishops, rooks and queens per piece code and
-// square, computed at initialisation.
-extern int PieceSquareTable[12][64];
-
-// Computes PieceSquareTable; leaves the board empty.
-void BuildPieceSquareTable();
-
-// Empties both pawn-hash tables.
-void ClearPawnHash();
-
-}  // namespace velmorant
+#include "eval/kingsafety.h"
+#include "eval/material.h"
+#include "eval/pawnhash.h"
+#include "eval/piecesquare.h"
+#include "eval/positional.h"
+#include "eval/report.h"

@@ -1,0 +1,399 @@
+#include "eval/positional.h"
+
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+
+#include "board/board.h"
+#include "board/geometry.h"
+#include "eval/kingsafety.h"
+#include "eval/material.h"
+#include "eval/piecesquare.h"
+
+namespace velmorant {
+
+// ---------------------------------------------------------------------------
+// Constant tables (White's side, a1 first, one rank per row)
+// ---------------------------------------------------------------------------
+
+const int PawnTableMid[64] = {
+    0, 0,  0,  0,   0,   0,  0,  0,  //
+    0, 0,  0,  -40, -40, 0,  0,  0,  //
+    1, 2,  3,  -10, -10, 3,  2,  1,  //
+    2, 4,  6,  8,   8,   6,  4,  2,  //
+    3, 6,  9,  12,  12,  9,  6,  3,  //
+    4, 8,  12, 16,  16,  12, 8,  4,  //
+    5, 10, 15, 20,  20,  15, 10, 5,  //
+    0, 0,  0,  0,   0,   0,  0,  0,  //
+};
+
+const int PawnTableEnd[64] = {
+    0,  0,  0,  0,   0,   0,  0,  0,   //
+    0,  0,  0,  -80, -80, 0,  0,  0,   //
+    2,  4,  6,  -20, -20, 6,  4,  2,   //
+    4,  8,  12, 16,  16,  12, 8,  4,   //
+    6,  12, 18, 24,  24,  18, 12, 6,   //
+    8,  16, 24, 32,  32,  24, 16, 8,   //
+    10, 20, 30, 40,  40,  30, 20, 10,  //
+    0,  0,  0,  0,   0,   0,  0,  0,   //
+};
+
+const int CentreWeight[64] = {
+    1, 1, 1, 1, 1, 1, 1, 1,  //
+    1, 2, 2, 2, 2, 2, 2, 1,  //
+    1, 2, 3, 3, 3, 3, 2, 1,  //
+    1, 2, 3, 4, 4, 3, 2, 1,  //
+    1, 2, 3, 4, 4, 3, 2, 1,  //
+    1, 2, 3, 3, 3, 3, 2, 1,  //
+    1, 2, 2, 2, 2, 2, 2, 1,  //
+    1, 1, 1, 1, 1, 1, 1, 1,  //
+};
+
+const int KnightOutpost[64] = {
+    0, 0, 0,  0,  0,  0,  0, 0,  //
+    0, 0, 0,  0,  0,  0,  0, 0,  //
+    0, 0, 0,  0,  0,  0,  0, 0,  //
+    0, 0, 0,  24, 24, 0,  0, 0,  //
+    0, 0, 30, 36, 36, 30, 0, 0,  //
+    0, 0, 30, 48, 48, 30, 0, 0,  //
+    0, 0, 12, 24, 24, 12, 0, 0,  //
+    0, 0, 0,  0,  0,  0,  0, 0,  //
+};
+
+const int ConnectedPasserBonus[8] = {0, 81, 168, 360, 720, 1440, 3420, 0};
+const int ProtectedPasserBonus[8] = {0, 0, 126, 330, 630, 960, 1890, 0};
+const int RookOpenFile[8] = {15, 30, 45, 60, 60, 45, 30, 15};
+const int RookHalfOpenFile[8] = {7, 15, 22, 30, 30, 22, 15, 7};
+const int KnightTropism[8] = {0, 30, 30, 20, 10, 0, 0, 0};
+const int BishopTropism[8] = {0, 30, 30, 20, 10, 0, 0, 0};
+const int RookTropism[8] = {0, 30, 30, 20, 10, 0, 0, 0};
+const int QueenTropism[8] = {0, 40, 40, 20, 10, 0, 0, 0};
+const int DiagonalWeight[27] = {0, 4, 3, 2, 1, 1, 0, 0, 3, 2, 1, 1, 0, 0,
+                                0, 0, 1, 1, 2, 3, 4, 3, 2, 1, 1, 0, 0};
+
+// ---------------------------------------------------------------------------
+// Results and working data
+// ---------------------------------------------------------------------------
+
+int WhiteSpaceValue;
+int BlackSpaceValue;
+int WAttacks[64];
+int BAttacks[64];
+int WTropism;
+int BTropism;
+int WMajorsOn7th;
+int BMajorsOn2nd;
+int WKingSquare;
+int BKingSquare;
+
+namespace {
+
+// Bonuses of the per-piece terms.
+constexpr int kMobilityHit = 2;           // a mobility square holding an enemy piece
+constexpr int kBlockadeKnight = 60;       // enemy knight stopping a passed pawn
+constexpr int kBlockadeBishop = 40;       // enemy bishop stopping a passed pawn
+constexpr int kPressOnBackwardPawn = 30;  // minor piece on d6/e6 in front of d7/e7
+constexpr int kFianchetto = 100;
+constexpr int kRookOnIsolatedFile = 70;  // against an isolated enemy pawn, own file clear
+constexpr int kRookOnWeakFile = 60;      // against a weak enemy pawn, own file clear
+constexpr int kRookHemmed = 10;
+constexpr int kRookBehindPasser = 100;
+constexpr int kRookBehindPassers = 50;
+constexpr int kQueenOnPasserFile = 50;
+constexpr int kQueenOnPassersFile = 25;
+
+// Everything a piece of one colour reads and writes, seen from its side.
+// Squares named in the terms are White's; kFlip maps them for Black.
+template <int kColour>
+struct View {
+    static constexpr bool kWhiteSide = kColour == kWhite;
+    static constexpr int kFlip = kWhiteSide ? 0 : 56;
+    static constexpr int kForward = kWhiteSide ? 8 : -8;
+    static constexpr int kOwnPawn = kWhiteSide ? WPAWN : BPAWN;
+    static constexpr int kEnemyPawn = kWhiteSide ? BPAWN : WPAWN;
+    static constexpr int kEnemyKnight = kWhiteSide ? BKNIGHT : WKNIGHT;
+    static constexpr int kEnemyBishop = kWhiteSide ? BBISHOP : WBISHOP;
+
+    static int& Space() { return kWhiteSide ? WhiteSpaceValue : BlackSpaceValue; }
+    static int& EnemySpace() { return kWhiteSide ? BlackSpaceValue : WhiteSpaceValue; }
+    static int* Attacks() { return kWhiteSide ? WAttacks : BAttacks; }
+    static int& Tropism() { return kWhiteSide ? WTropism : BTropism; }
+    static int& Majors() { return kWhiteSide ? WMajorsOn7th : BMajorsOn2nd; }
+    static int EnemyKing() { return kWhiteSide ? BKingSquare : WKingSquare; }
+    static int OwnKing() { return kWhiteSide ? WKingSquare : BKingSquare; }
+    static std::uint64_t OwnPawns() { return kWhiteSide ? WPawnSet : BPawnSet; }
+    static const int* OwnPawnFiles() { return kWhiteSide ? WPawnFiles : BPawnFiles; }
+    static const int* EnemyPawnFiles() { return kWhiteSide ? BPawnFiles : WPawnFiles; }
+    static const int* OwnPassedOnFile() { return kWhiteSide ? WPassedOnFile : BPassedOnFile; }
+    static int OwnPassedCount() { return kWhiteSide ? WPassedCount : BPassedCount; }
+    static const int* EnemyIsolated() { return kWhiteSide ? BIsolatedFile : WIsolatedFile; }
+    static const int* EnemyWeak() { return kWhiteSide ? BWeakPawnFile : WWeakPawnFile; }
+    static int EnemyPieces() {
+        return kWhiteSide ? BKnights + BBishops + BRooks + BQueens
+                          : WKnights + WBishops + WRooks + WQueens;
+    }
+    static bool IsEnemy(int code) { return kWhiteSide ? IsBlackPiece(code) : IsWhitePiece(code); }
+    // An enemy pawn on the square that is `whiteSquare` from this side's view.
+    static bool EnemyPawnOn(int whiteSquare) { return Board[whiteSquare ^ kFlip] == kEnemyPawn; }
+};
+
+// Centre-weighted squares a knight reaches; enemy pieces on them count extra.
+template <int kColour>
+int KnightMobility(int s) {
+    using V = View<kColour>;
+    int* attacks = V::Attacks();
+    int gain = 0;
+    for (int t : KnightMoves[s]) {
+        if (t < 0) continue;
+        gain += CentreWeight[t];
+        attacks[t]++;
+        if (V::IsEnemy(Board[t])) gain += kMobilityHit;
+    }
+    return gain;
+}
+
+// The same along sliding rays; a ray ends at the first piece of either
+// colour, which is counted.
+template <int kColour, int kRays>
+int RayMobility(const int (&rays)[kRays][7]) {
+    using V = View<kColour>;
+    int* attacks = V::Attacks();
+    int gain = 0;
+    for (int d = 0; d < kRays; d++) {
+        for (int t : rays[d]) {
+            if (t < 0) break;
+            gain += CentreWeight[t];
+            attacks[t]++;
+            int code = Board[t];
+            if (code != EMPTY) {
+                if (V::IsEnemy(code)) gain += kMobilityHit;
+                break;
+            }
+        }
+    }
+    return gain;
+}
+
+// Open and half-open files for rooks and queens.
+template <int kColour>
+int FileBonus(int f) {
+    using V = View<kColour>;
+    bool own = V::OwnPawnFiles()[f] != 0, enemy = V::EnemyPawnFiles()[f] != 0;
+    if (!own && !enemy) return RookOpenFile[f];
+    if (!own || !enemy) return RookHalfOpenFile[f];
+    return 0;
+}
+
+// Long diagonals that hold pawns are the ones worth holding.
+int DiagonalBonus(int s) {
+    int bonus = 0;
+    for (int n : {DiagonalNumber[s][1], DiagonalNumber[s][0]}) {
+        if (DiagonalMask[n] & AllPawnSet) bonus += DiagonalWeight[n];
+    }
+    return bonus;
+}
+
+// A minor piece on d6 or e6 that holds back the pawn on d7 or e7.
+template <int kColour>
+bool PressesBackwardPawn(int rs) {
+    using V = View<kColour>;
+    return (rs == D6 && V::EnemyPawnOn(D7)) || (rs == E6 && V::EnemyPawnOn(E7));
+}
+
+// The outpost value of a square no enemy pawn can challenge; the seventh
+// rank is taken without the test.
+template <int kColour>
+int Outpost(int s, int rs) {
+    using V = View<kColour>;
+    int value = KnightOutpost[rs];
+    if (value == 0 || RankOf(rs) == 6) return value;
+    const int fwd = V::kForward;
+    for (int t : {s + fwd - 1, s + fwd + 1, s + 2 * fwd - 1, s + 2 * fwd + 1}) {
+        if (Board[t] == V::kEnemyPawn) return 0;
+    }
+    return value;
+}
+
+// 1-4. Pawn: placement, and for a file with a passed pawn the blockade by
+// an enemy minor piece and the connected or protected passer bonus.
+template <int kColour>
+void ScorePawn(int s, int ownScale, int enemyScale) {
+    using V = View<kColour>;
+    const int rs = s ^ V::kFlip, f = FileOf(s), r = RankOf(rs);
+    V::Space() += V::EnemyPieces() < 3 ? PawnTableEnd[rs] : PawnTableMid[rs];
+    const int* passedOnFile = V::OwnPassedOnFile();
+    if (passedOnFile[f] == 0) return;
+
+    int ahead = Board[s + V::kForward];
+    if (ahead == V::kEnemyKnight)
+        V::EnemySpace() += kBlockadeKnight;
+    else if (ahead == V::kEnemyBishop)
+        V::EnemySpace() += kBlockadeBishop;
+
+    if ((V::OwnPawns() & NeighbourMask[s]) == 0) return;
+    bool connected = (f > 0 && passedOnFile[f - 1]) || (f < 7 && passedOnFile[f + 1]);
+    if (connected) {
+        V::Space() += (ConnectedPasserBonus[r] * ownScale) / enemyScale;
+    } else if ((f > 0 && Board[s - V::kForward - 1] == V::kOwnPawn) ||
+               (f < 7 && Board[s - V::kForward + 1] == V::kOwnPawn)) {
+        V::Space() += (ProtectedPasserBonus[r] * ownScale) / enemyScale;
+    }
+}
+
+// 1-6. Knight.
+template <int kColour>
+void ScoreKnight(int s, int code) {
+    using V = View<kColour>;
+    const int rs = s ^ V::kFlip;
+    int& space = V::Space();
+    space += PieceSquareTable[code][s];
+    V::Tropism() += KnightTropism[Distance(s, V::EnemyKing())];
+    if (PressesBackwardPawn<kColour>(rs)) space += kPressOnBackwardPawn;
+    auto p = V::EnemyPawnOn;
+    if ((rs == H7 && p(G7) && (p(H6) || p(F6))) || (rs == G7 && p(H7) && p(F7) && p(G6)) ||
+        (rs == A7 && p(B7) && (p(A6) || p(C6))) || (rs == B7 && p(A7) && p(C7) && p(B6)))
+        space -= TrappedPiecePenalty;
+    space += Outpost<kColour>(s, rs);
+    space += KnightMobility<kColour>(s);
+}
+
+// 1-8. Bishop.
+template <int kColour>
+void ScoreBishop(int s, int code) {
+    using V = View<kColour>;
+    const int rs = s ^ V::kFlip;
+    int& space = V::Space();
+    space += PieceSquareTable[code][s];
+    const int king = V::OwnKing() ^ V::kFlip;
+    if ((king == F1 || king == G1 || king == H1) && rs == G2) space += kFianchetto;
+    if ((king == A1 || king == B1 || king == C1) && rs == B2) space += kFianchetto;
+    if (PressesBackwardPawn<kColour>(rs)) space += kPressOnBackwardPawn;
+    V::Tropism() += BishopTropism[Distance(s, V::EnemyKing())];
+    auto p = V::EnemyPawnOn;
+    if ((rs == H7 && p(F7) && (p(G7) || p(G6))) || (rs == A7 && p(C7) && (p(B7) || p(B6))))
+        space -= TrappedPiecePenalty;
+    space += Outpost<kColour>(s, rs) >> 1;
+    space += DiagonalBonus(s);
+    space += RayMobility<kColour>(BishopRays[s]);
+}
+
+// 1-8. Rook.
+template <int kColour>
+void ScoreRook(int s, int code) {
+    using V = View<kColour>;
+    const int rs = s ^ V::kFlip, f = FileOf(s);
+    int& space = V::Space();
+    space += PieceSquareTable[code][s];
+    V::Tropism() += RookTropism[Distance(s, V::EnemyKing())];
+    if (RankOf(rs) == 6) V::Majors()++;
+
+    // 4. A clear own file pointing at a weak enemy pawn.
+    if (V::OwnPawnFiles()[f] == 0) {
+        if (V::EnemyIsolated()[f]) space += kRookOnIsolatedFile;
+        if (V::EnemyWeak()[f]) space += kRookOnWeakFile;
+    }
+
+    // 5. Hemmed in by the pieces beside it (the board edge counts as one).
+    int sides =
+        (f > 0 && Board[s - 1] != EMPTY) + (f < 7 && Board[s + 1] != EMPTY) + (f == 0 || f == 7);
+    if (sides == 2) space -= kRookHemmed;
+
+    // 6. Behind its passed pawn. White wants some pawn of the file above the
+    // rook; Black wants every pawn of the file below it.
+    if (V::OwnPassedCount() > 0) {
+        const std::uint64_t filePawns = V::OwnPawns() & FileMask[f];
+        bool behind = V::kWhiteSide ? filePawns > SquareBit[s] : filePawns < SquareBit[s];
+        if (behind) {
+            int passers = V::OwnPassedOnFile()[f];
+            if (passers == 1)
+                space += kRookBehindPasser;
+            else if (passers >= 2)
+                space += kRookBehindPassers;
+        }
+    }
+
+    space += FileBonus<kColour>(f);
+    space += RayMobility<kColour>(RookRays[s]);
+}
+
+// 1-7. Queen.
+template <int kColour>
+void ScoreQueen(int s, int code) {
+    using V = View<kColour>;
+    const int rs = s ^ V::kFlip, f = FileOf(s);
+    int& space = V::Space();
+    space += PieceSquareTable[code][s];
+    V::Tropism() += QueenTropism[Distance(s, V::EnemyKing())];
+    if (RankOf(rs) == 6) V::Majors()++;
+    if (V::OwnPassedCount() > 0) {
+        int passers = V::OwnPassedOnFile()[f];
+        if (passers == 1)
+            space += kQueenOnPasserFile;
+        else if (passers >= 2)
+            space += kQueenOnPassersFile;
+    }
+    space += FileBonus<kColour>(f);
+    space += DiagonalBonus(s);
+    space += RayMobility<kColour>(QueenRays[s]);
+}
+
+// The king only marks the squares it guards.
+template <int kColour>
+void ScoreKing(int s) {
+    int* attacks = View<kColour>::Attacks();
+    for (int t : KingMoves[s]) {
+        if (t < 0) break;
+        attacks[t]++;
+    }
+}
+
+template <int kColour>
+void ScorePiece(int s, int code, int ownScale, int enemyScale) {
+    switch (kColour == kWhite ? code : code - BPAWN) {
+        case WPAWN:
+            ScorePawn<kColour>(s, ownScale, enemyScale);
+            break;
+        case WKNIGHT:
+            ScoreKnight<kColour>(s, code);
+            break;
+        case WBISHOP:
+            ScoreBishop<kColour>(s, code);
+            break;
+        case WROOK:
+            ScoreRook<kColour>(s, code);
+            break;
+        case WQUEEN:
+            ScoreQueen<kColour>(s, code);
+            break;
+        default:
+            ScoreKing<kColour>(s);
+            break;
+    }
+}
+
+}  // namespace
+
+void SpaceEval(int castle) {
+    // 1. Fresh sums, attack maps and counters; the two kings.
+    WhiteSpaceValue = BlackSpaceValue = 0;
+    std::memset(WAttacks, 0, sizeof WAttacks);
+    std::memset(BAttacks, 0, sizeof BAttacks);
+    WTropism = BTropism = WMajorsOn7th = BMajorsOn2nd = 0;
+    WKingSquare = WPieceList[KingSlot];
+    BKingSquare = BPieceList[KingSlot];
+    const int wScale = (WPieceMaterial >> 10) + 1;
+    const int bScale = (BPieceMaterial >> 10) + 1;
+
+    // 2-3. Every piece once, White's and Black's slots in turn.
+    for (int slot = 0; slot < kPieceSlots; slot++) {
+        int w = WPieceList[slot];
+        if (w >= 0 && IsWhitePiece(Board[w])) ScorePiece<kWhite>(w, Board[w], wScale, bScale);
+        int b = BPieceList[slot];
+        if (b >= 0 && IsBlackPiece(Board[b])) ScorePiece<kBlack>(b, Board[b], bScale, wScale);
+    }
+
+    // 4. King safety and endgame terms.
+    SpaceEvalClosing(castle);
+}
+
+}  // namespace velmorant

@@ -1,0 +1,64 @@
+// SpaceEval: the positional half of the static score. One pass over both
+// piece lists scores placement, mobility, outposts, files, diagonals and the
+// piece-dependent passed-pawn terms, and fills the attack maps that the king
+// safety and endgame terms use afterwards.
+#pragma once
+
+namespace velmorant {
+
+// ---------------------------------------------------------------------------
+// Constant tables, from White's side; Black reads them mirrored (s ^ 56,
+// rank index 7 - r).
+// ---------------------------------------------------------------------------
+
+extern const int PawnTableMid[64];         // pawn placement with pieces on the board
+extern const int PawnTableEnd[64];         // pawn placement once the enemy pieces thin out
+extern const int CentreWeight[64];         // 1 on the rim up to 4 in the centre
+extern const int KnightOutpost[64];        // outpost squares of knights (half for bishops)
+extern const int ConnectedPasserBonus[8];  // by rank index
+extern const int ProtectedPasserBonus[8];  // by rank index
+extern const int RookOpenFile[8];          // by file
+extern const int RookHalfOpenFile[8];      // by file
+extern const int KnightTropism[8];         // by king distance
+extern const int BishopTropism[8];         // by king distance
+extern const int RookTropism[8];           // by king distance
+extern const int QueenTropism[8];          // by king distance
+extern const int DiagonalWeight[27];       // by diagonal number, after its length
+
+// Penalty of a knight or bishop walled in on the enemy's seventh rank.
+constexpr int TrappedPiecePenalty = 1625;
+
+// ---------------------------------------------------------------------------
+// Results and working data of the last SpaceEval
+// ---------------------------------------------------------------------------
+
+extern int WhiteSpaceValue;  // positional sum in White's favour
+extern int BlackSpaceValue;  // positional sum in Black's favour
+
+extern int WAttacks[64];  // white pieces reaching each square
+extern int BAttacks[64];  // black pieces reaching each square
+extern int WTropism;      // closeness of White's pieces to the black king
+extern int BTropism;      // closeness of Black's pieces to the white king
+extern int WMajorsOn7th;  // white rooks and queens on the seventh rank
+extern int BMajorsOn2nd;  // black rooks and queens on the second rank
+extern int WKingSquare;   // the white king, read at the start
+extern int BKingSquare;   // the black king, read at the start
+
+// ---------------------------------------------------------------------------
+// Routines
+// ---------------------------------------------------------------------------
+
+// King distance: the larger of the file and the rank difference.
+inline int Distance(int a, int b) {
+    int df = (a & 7) - (b & 7);
+    int dr = (a >> 3) - (b >> 3);
+    if (df < 0) df = -df;
+    if (dr < 0) dr = -dr;
+    return df > dr ? df : dr;
+}
+
+// Fills WhiteSpaceValue and BlackSpaceValue for the position of the last
+// PostEval that did not stop early; castle is the castling mask of the node.
+void SpaceEval(int castle);
+
+}  // namespace velmorant
