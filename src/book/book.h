@@ -1,8 +1,107 @@
-// The opening book.
+// The opening book: a text file of positions with values, read once at
+// start-up into a search tree over the positions' key pairs, and the probe
+// that picks a root move leading to the book position of lowest value.
 #pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace velmorant {
 
-extern int BookMisses;  // book probes in a row that found no move this game
+// ---------------------------------------------------------------------------
+// Constants
+// ---------------------------------------------------------------------------
+
+constexpr int kBookSize = 800000;     // book lines the tables hold
+constexpr int kBookLineLength = 199;  // longest line the reader accepts
+
+// The result of a probe that found no move, and of one made after the book
+// has been given up for this game.
+constexpr int kBookNoMove = -100;
+constexpr int kBookGivenUp = -1;
+
+// ---------------------------------------------------------------------------
+// The book and its tree
+// ---------------------------------------------------------------------------
+
+// A node of the book tree; it stands for the key pair of one book line.
+struct BookNode {
+    int index;        // the line this node stands for
+    BookNode* left;   // smaller key pairs
+    BookNode* right;  // larger key pairs
+};
+
+// Per line: key 1 low half, key 1 high half, key 2 low half, key 2 high half.
+extern std::uint32_t BookKeys[kBookSize][4];
+extern int BookValues[kBookSize];  // per line: the value read from it
+extern int BookCount;              // lines read into the tables
+extern BookNode* BookRoot;         // root of the tree over BookKeys
+extern int BookSkippedLines;       // malformed lines the last load passed over
+
+// ---------------------------------------------------------------------------
+// The probe's state
+// ---------------------------------------------------------------------------
+
+extern int BookMisses;     // book probes in a row that found no move this game
+extern int CapturedPiece;  // piece the last MakeMove2 took, EMPTY if none
+extern int CapturedSlot;   // that piece's slot in its colour's list
+
+// ---------------------------------------------------------------------------
+// Loading
+// ---------------------------------------------------------------------------
+
+// Fills the hash codes and reads the book from the first place that has one
+// (see BookCandidatePaths). Without a book the program stops with status 1.
+void LoadBook();
+
+// Where the book is looked for, in order: the working directory
+// ("opening.epd", then "Opening.epd"), the directory of the executable, and
+// the installed data directory.
+std::vector<std::string> BookCandidatePaths();
+
+// Reads the book from the first of the paths that opens. False if none does.
+// The hash codes must be filled already.
+bool LoadBookFrom(const std::vector<std::string>& paths);
+
+// Reads one book file into the tables and builds the tree. False if the file
+// does not open (the tables are then untouched).
+bool LoadBookFile(const std::string& path);
+
+// The value of a book line: the number after the first 'e' that follows the
+// first ';'. False when the line has no ';' or no 'e' after it.
+bool BookLineValue(const char* line, int& value);
+
+// Builds the tree over lines 0 to count - 1, keeping the first line of each
+// key pair. The tree is not balanced: its shape follows the file.
+void BuildBookTree(int count);
+
+// The line whose key pair equals the given one, or -1. The descent stops at
+// the first node that matches either key alone.
+int BookTreeFind(std::uint64_t key1, std::uint64_t key2);
+
+// ---------------------------------------------------------------------------
+// Probing
+// ---------------------------------------------------------------------------
+
+// Chooses a move of the first moveCount entries of MoveStack row 0 for the
+// side to move: the one leading to the book position of lowest value (the
+// earliest on a tie). Returns its index, kBookGivenUp once three probes of
+// this game have failed, or kBookNoMove. Leaves the position as it found it.
+int BookProbe(int side, int moveCount);
+
+// The same for the whole root move list of the search (RootMoveCount).
+int BookProbe(int side);
+
+// The book line of the position that root move i of MoveStack row 0 leads
+// to, or -1. Plays the move with MakeMove2 for the lookup and takes it back.
+int BookLineAfterRootMove(int side, int i);
+
+// Moves the piece on from to to, capturing whatever stands there.
+void MakeMove2(int from, int to);
+
+// Moves the piece on at back to back and puts back what the last MakeMove2
+// captured on at.
+void UnMakeMove2(int at, int back);
 
 }  // namespace velmorant

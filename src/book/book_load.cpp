@@ -1,0 +1,172 @@
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "board/board.h"
+#include "board/hash.h"
+#include "board/setup.h"
+#include "book/book.h"
+
+#ifndef VELMORANT_DATA_DIR
+#define VELMORANT_DATA_DIR "/usr/local/share/velmorant"
+#endif
+
+namespace velmorant {
+
+namespace {
+
+// The names the book goes by, in the order they are tried in each place.
+constexpr const char* kBookNames[] = {"opening.epd", "Opening.epd"};
+
+bool IsBlank(const char* line) {
+    for (; *line; line++)
+        if (!std::isspace(static_cast<unsigned char>(*line))) return false;
+    return true;
+}
+
+// Castling index of the rights the setup left, in the layout of CastleFlags.
+int CastleIndexFromRights() {
+    int index = 0;
+    if (WCanCastle) index |= (WCastleKingside ? 1 : 0) | (WCastleQueenside ? 2 : 0);
+    if (BCanCastle) index |= (BCastleKingside ? 4 : 0) | (BCastleQueenside ? 8 : 0);
+    return index;
+}
+
+// Sets up the position of a line and stores its key pair and value as line
+// BookCount. False, with nothing stored, when the line does not hold a book
+// position.
+bool ReadBookLine(const char* line) {
+    int value = 0;
+    if (IsBlank(line) || !BookLineValue(line, value)) return false;
+    if (!LoadFenChecked(line).empty()) return false;
+
+    std::uint64_t key1, key2;
+    PositionHash(SideToMove, CastleIndexFromRights(), key1, key2);
+    BookKeys[BookCount][0] = static_cast<std::uint32_t>(key1);
+    BookKeys[BookCount][1] = static_cast<std::uint32_t>(key1 >> 32);
+    BookKeys[BookCount][2] = static_cast<std::uint32_t>(key2);
+    BookKeys[BookCount][3] = static_cast<std::uint32_t>(key2 >> 32);
+    BookValues[BookCount] = value;
+    BookCount++;
+    return true;
+}
+
+// Reads one line into the buffer, without its newline or a carriage return
+// before it. Returns the line's true length (which may exceed what the
+// buffer keeps), or -1 at the end of the file. A NUL in the line makes it
+// count as too long, so that it is skipped.
+int ReadRawLine(std::FILE* file, char* buffer, int keep) {
+    int length = 0, kept = 0, c;
+    bool sawNul = false;
+    while ((c = std::getc(file)) != EOF && c != '\n') {
+        if (c == '\0') sawNul = true;
+        if (kept < keep) buffer[kept++] = static_cast<char>(c);
+        length++;
+    }
+    if (c == EOF && length == 0) return -1;
+    if (kept == length && kept > 0 && buffer[kept - 1] == '\r') kept = --length;
+    buffer[kept] = '\0';
+    return sawNul ? INT_MAX : length;
+}
+
+}  // namespace
+
+bool BookLineValue(const char* line, int& value) {
+    const char* semicolon = std::strchr(line, ';');
+    if (!semicolon) return false;
+    const char* p = std::strchr(semicolon + 1, 'e');
+    if (!p) return false;
+
+    // Leading white space, an optional sign and the digits up to the first
+    // other character; no digits read as 0. Values beyond an int saturate.
+    p++;
+    while (std::isspace(static_cast<unsigned char>(*p))) p++;
+    bool negative = *p == '-';
+    if (*p == '-' || *p == '+') p++;
+    long long number = 0;
+    for (; *p >= '0' && *p <= '9'; p++) {
+        if (number <= INT_MAX) number = number * 10 + (*p - '0');
+    }
+    if (negative) number = -number;
+    value = static_cast<int>(number > INT_MAX ? INT_MAX : number < INT_MIN ? INT_MIN : number);
+    return true;
+}
+
+bool LoadBookFile(const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) return false;
+    std::FILE* file = std::fopen(path.c_str(), "r");
+    if (!file) return false;
+    BookCount = 0;
+    BookSkippedLines = 0;
+
+    // 1. Every line in turn: a book position, or a line to skip. The buffer
+    // keeps one character more than a line may hold, to tell an over-long
+    // line from one that just fits.
+    char line[kBookLineLength + 2];
+    bool tableFull = false;
+    for (int length; (length = ReadRawLine(file, line, kBookLineLength + 1)) >= 0;) {
+        if (BookCount == kBookSize) {
+            tableFull = true;
+            break;
+        }
+        if (length > kBookLineLength || !ReadBookLine(line)) BookSkippedLines++;
+    }
+    std::fclose(file);
+
+    // 2. One word about what was passed over.
+    if (BookSkippedLines > 0)
+        std::fprintf(stderr, "%s: skipped %d malformed line%s\n", path.c_str(), BookSkippedLines,
+                     BookSkippedLines == 1 ? "" : "s");
+    if (tableFull)
+        std::fprintf(stderr, "%s: more than %d positions; the rest are ignored\n", path.c_str(),
+                     kBookSize);
+
+    // 3. The tree over what was read.
+    BuildBookTree(BookCount);
+    return true;
+}
+
+std::vector<std::string> BookCandidatePaths() {
+    std::vector<std::string> paths;
+    // 1. The working directory, where the book has always been looked for.
+    for (const char* name : kBookNames) paths.push_back(name);
+
+    // 2. Beside the executable, for a GUI that starts the engine elsewhere.
+    std::error_code error;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error && self.has_parent_path()) {
+        for (const char* name : kBookNames) paths.push_back((self.parent_path() / name).string());
+    }
+
+    // 3. The installed data directory.
+    for (const char* name : kBookNames)
+        paths.push_back((std::filesystem::path(VELMORANT_DATA_DIR) / name).string());
+    return paths;
+}
+
+bool LoadBookFrom(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths)
+        if (LoadBookFile(path)) return true;
+    return false;
+}
+
+void LoadBook() {
+    // 1. Codes first: no position can be keyed before them.
+    InitHashCodes();
+    BookMisses = 0;
+    BookCount = 0;
+
+    // 2. The first place that has a book; without one the engine cannot play.
+    if (!LoadBookFrom(BookCandidatePaths())) {
+        std::printf("failure reading opening.epd\n");
+        std::fflush(stdout);
+        std::exit(1);
+    }
+}
+
+}  // namespace velmorant
