@@ -1,0 +1,24 @@
+// The built-in benchmark suites: fixed positions searched with the settings
+// in force, each board and score printed, then the time, node counts,
+// transposition-table hits and pawn-hash figures of the whole suite.
+#pragma once
+
+namespace velmorant {
+
+// Six middlegame and endgame positions; the suite behind "-bench" and the
+// "bench" command. Clears the tables once at the start and the trace flag.
+void Benchmark1();
+
+// King and rook against king.
+void Benchmark2();
+
+// Four pawn endings, each searched with empty tables.
+void Benchmark3();
+
+// King and pawn against king.
+void Benchmark4();
+
+// King and two pawns against king.
+void Benchmark5();
+
+}  // namespace velmorant
