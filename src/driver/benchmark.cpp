@@ -63,12 +63,10 @@ constexpr BenchmarkSuite kSuites[5] = {
     {kSuite5, 1, nullptr, false, false, true, true, 0, false},
 };
 
-// The pawn-hash figures; a suite that never probed the pawn hash shows a
-// miss rate of 0.
+// The pawn-hash figures.
 void PrintPawnLine() {
-    double rate = PawnAttempts ? 100.0 * PawnMisses / PawnAttempts : 0.0;
     std::printf("Pawn misses %ld  Pawn attempts %ld  Pawn miss rate = %f\n",
-                static_cast<long>(PawnMisses), static_cast<long>(PawnAttempts), rate);
+                static_cast<long>(PawnMisses), static_cast<long>(PawnAttempts), PawnMissRate());
 }
 
 // Searches every position of a suite and reports the totals.
@@ -122,6 +120,10 @@ void RunSuite(const BenchmarkSuite& suite) {
 }
 
 }  // namespace
+
+double PawnMissRate() {
+    return PawnAttempts ? 100.0 * PawnMisses / PawnAttempts : 0.0;
+}
 
 void Benchmark1() {
     RunSuite(kSuites[0]);

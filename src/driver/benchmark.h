@@ -21,4 +21,8 @@ void Benchmark4();
 // King and two pawns against king.
 void Benchmark5();
 
+// Percentage of pawn-hash probes that missed since the suite began; 0 when
+// nothing was probed.
+double PawnMissRate();
+
 }  // namespace velmorant
