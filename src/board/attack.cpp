@@ -61,6 +61,8 @@ int SquareAttacked(int square, int colour) {
     return 0;
 }
 
-int InCheck(int colour) { return SquareAttacked(KingSquare(colour), colour ? 1 : 0); }
+int InCheck(int colour) {
+    return SquareAttacked(KingSquare(colour), colour ? 1 : 0);
+}
 
 }  // namespace velmorant

@@ -1,5 +1,7 @@
 #include "board/board.h"
 
+#include <cstring>
+
 namespace velmorant {
 
 int Board[64];
@@ -30,6 +32,26 @@ int PieceCount[12];
 
 int WPawns, BPawns, WKnights, BKnights, WBishops, BBishops;
 int WRooks, BRooks, WQueens, BQueens, WPieces, BPieces;
+
+void BoardSnapshot::Save() {
+    std::memcpy(board, Board, sizeof board);
+    std::memcpy(wList, WPieceList, sizeof wList);
+    std::memcpy(bList, BPieceList, sizeof bList);
+    wLen = WPieceListLen, bLen = BPieceListLen, kingSlot = KingSlot;
+    side = SideToMove, castleFlags = CastleFlags;
+    rights[0] = WCastleKingside, rights[1] = WCastleQueenside, rights[2] = WCanCastle;
+    rights[3] = BCastleKingside, rights[4] = BCastleQueenside, rights[5] = BCanCastle;
+}
+
+void BoardSnapshot::Restore() const {
+    std::memcpy(Board, board, sizeof board);
+    std::memcpy(WPieceList, wList, sizeof wList);
+    std::memcpy(BPieceList, bList, sizeof bList);
+    WPieceListLen = wLen, BPieceListLen = bLen, KingSlot = kingSlot;
+    SideToMove = side, CastleFlags = castleFlags;
+    WCastleKingside = rights[0], WCastleQueenside = rights[1], WCanCastle = rights[2];
+    BCastleKingside = rights[3], BCastleQueenside = rights[4], BCanCastle = rights[5];
+}
 
 // Every listed square holds a piece of the list's colour, every piece on the
 // board is listed exactly once, and each king sits in the king slot.

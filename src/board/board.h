@@ -13,20 +13,86 @@ namespace velmorant {
 
 // Squares run a1 = 0, b1 = 1, ..., h8 = 63.
 enum Square : int {
-    A1, B1, C1, D1, E1, F1, G1, H1,
-    A2, B2, C2, D2, E2, F2, G2, H2,
-    A3, B3, C3, D3, E3, F3, G3, H3,
-    A4, B4, C4, D4, E4, F4, G4, H4,
-    A5, B5, C5, D5, E5, F5, G5, H5,
-    A6, B6, C6, D6, E6, F6, G6, H6,
-    A7, B7, C7, D7, E7, F7, G7, H7,
-    A8, B8, C8, D8, E8, F8, G8, H8
+    A1,
+    B1,
+    C1,
+    D1,
+    E1,
+    F1,
+    G1,
+    H1,
+    A2,
+    B2,
+    C2,
+    D2,
+    E2,
+    F2,
+    G2,
+    H2,
+    A3,
+    B3,
+    C3,
+    D3,
+    E3,
+    F3,
+    G3,
+    H3,
+    A4,
+    B4,
+    C4,
+    D4,
+    E4,
+    F4,
+    G4,
+    H4,
+    A5,
+    B5,
+    C5,
+    D5,
+    E5,
+    F5,
+    G5,
+    H5,
+    A6,
+    B6,
+    C6,
+    D6,
+    E6,
+    F6,
+    G6,
+    H6,
+    A7,
+    B7,
+    C7,
+    D7,
+    E7,
+    F7,
+    G7,
+    H7,
+    A8,
+    B8,
+    C8,
+    D8,
+    E8,
+    F8,
+    G8,
+    H8
 };
 
 // Piece codes: White 0-5, Black the same plus 6, EMPTY 12.
 enum PieceCode : int {
-    WPAWN, WKNIGHT, WBISHOP, WROOK, WQUEEN, WKING,
-    BPAWN, BKNIGHT, BBISHOP, BROOK, BQUEEN, BKING,
+    WPAWN,
+    WKNIGHT,
+    WBISHOP,
+    WROOK,
+    WQUEEN,
+    WKING,
+    BPAWN,
+    BKNIGHT,
+    BBISHOP,
+    BROOK,
+    BQUEEN,
+    BKING,
     EMPTY
 };
 
@@ -43,38 +109,46 @@ constexpr int kEnPassant = -21;
 
 // Table sizes.
 constexpr int kPieceSlots = 16;
-constexpr int kMaxPly = 100;         // rows of the move stack
+constexpr int kMaxPly = 100;  // rows of the move stack
 constexpr int kMaxMovesPerPly = 256;
-constexpr int kMaxGameMoves = 850;   // half-moves a game may record
+constexpr int kMaxGameMoves = 850;  // half-moves a game may record
 // The search continues the game record with the line it searches, so the
 // record has room for a full game plus the deepest line.
 constexpr int kGameRecordSize = kMaxGameMoves + kMaxPly;
 
-inline bool IsWhitePiece(int code) { return code >= WPAWN && code <= WKING; }
-inline bool IsBlackPiece(int code) { return code >= BPAWN && code <= BKING; }
-inline int RankOf(int square) { return square >> 3; }
-inline int FileOf(int square) { return square & 7; }
+inline bool IsWhitePiece(int code) {
+    return code >= WPAWN && code <= WKING;
+}
+inline bool IsBlackPiece(int code) {
+    return code >= BPAWN && code <= BKING;
+}
+inline int RankOf(int square) {
+    return square >> 3;
+}
+inline int FileOf(int square) {
+    return square & 7;
+}
 
 // ---------------------------------------------------------------------------
 // The position
 // ---------------------------------------------------------------------------
 
-extern int Board[64];             // piece code on every square, EMPTY where none
-extern int SideToMove;            // 0 White to move, 1 Black to move
+extern int Board[64];                // piece code on every square, EMPTY where none
+extern int SideToMove;               // 0 White to move, 1 Black to move
 extern int WPieceList[kPieceSlots];  // square of each white piece, negative when unused
 extern int BPieceList[kPieceSlots];  // the same for Black
-extern int WPieceListLen;         // slots in use while a FEN is read; 16 otherwise
+extern int WPieceListLen;            // slots in use while a FEN is read; 16 otherwise
 extern int BPieceListLen;
-extern int KingSlot;              // slot of the king in both lists (9 or 15)
+extern int KingSlot;  // slot of the king in both lists (9 or 15)
 
 // Castling rights of the game, and the working mask of generation and search.
-extern int WCastleKingside;       // 'K'
-extern int WCastleQueenside;      // 'Q'
-extern int WCanCastle;            // White's king has neither moved nor castled
-extern int BCastleKingside;       // 'k'
-extern int BCastleQueenside;      // 'q'
+extern int WCastleKingside;   // 'K'
+extern int WCastleQueenside;  // 'Q'
+extern int WCanCastle;        // White's king has neither moved nor castled
+extern int BCastleKingside;   // 'k'
+extern int BCastleQueenside;  // 'q'
 extern int BCanCastle;
-extern int CastleFlags;           // 1 WK, 2 WQ, 4 BK, 8 BQ
+extern int CastleFlags;  // 1 WK, 2 WQ, 4 BK, 8 BQ
 
 // The half-moves of the game; the search continues it with its current line.
 struct GameRecordTable {
@@ -83,9 +157,9 @@ struct GameRecordTable {
     int captured[kGameRecordSize];  // piece code taken (search only), -1 for none
 };
 extern GameRecordTable GameRecord;
-extern int GameLength;            // half-moves held in GameRecord
+extern int GameLength;  // half-moves held in GameRecord
 
-extern int LastMoveFrom;          // the move just chosen or entered
+extern int LastMoveFrom;  // the move just chosen or entered
 extern int LastMoveTo;
 
 // Moves generated per ply of the search; row 0 is the root.
@@ -110,6 +184,18 @@ extern int WRooks, BRooks, WQueens, BQueens, WPieces, BPieces;
 inline int KingSquare(int colour) {
     return colour ? BPieceList[KingSlot] : WPieceList[KingSlot];
 }
+
+// A copy of the placement, piece lists, side to move and castling rights, so
+// that a trial (a move tested for legality, a position text checked) can be
+// undone exactly. The game record and the move stack are not included.
+struct BoardSnapshot {
+    int board[64], wList[kPieceSlots], bList[kPieceSlots];
+    int wLen, bLen, kingSlot, side, castleFlags;
+    int rights[6];
+
+    void Save();
+    void Restore() const;
+};
 
 // Checks the invariants every routine relies on: board and piece lists
 // agree, one king per side in the king slot. Returns false when broken.

@@ -38,8 +38,8 @@ struct Step {
     int rankDelta;
 };
 
-constexpr Step kQueenSteps[8] = {{7, 1},  {9, 1},  {-7, -1}, {-9, -1},
-                                 {8, 1},  {1, 0},  {-8, -1}, {-1, 0}};
+constexpr Step kQueenSteps[8] = {{7, 1}, {9, 1}, {-7, -1}, {-9, -1},
+                                 {8, 1}, {1, 0}, {-8, -1}, {-1, 0}};
 constexpr Step kKnightSteps[8] = {{-10, -1}, {-17, -2}, {-15, -2}, {-6, -1},
                                   {6, 1},    {10, 1},   {15, 2},   {17, 2}};
 
@@ -72,17 +72,39 @@ void BuildKingMoves(int square) {
         for (int i = 0; i < count; i++) out[i] = square + offsets[i];
     };
     switch (square) {
-        case A1: out[0] = B1; out[1] = A2; out[2] = B2; return;
-        case H1: out[0] = G1; out[1] = G2; out[2] = H2; return;
-        case A8: out[0] = B8; out[1] = B7; out[2] = A7; return;
-        case H8: out[0] = G8; out[1] = H7; out[2] = G7; return;
-        default: break;
+        case A1:
+            out[0] = B1;
+            out[1] = A2;
+            out[2] = B2;
+            return;
+        case H1:
+            out[0] = G1;
+            out[1] = G2;
+            out[2] = H2;
+            return;
+        case A8:
+            out[0] = B8;
+            out[1] = B7;
+            out[2] = A7;
+            return;
+        case H8:
+            out[0] = G8;
+            out[1] = H7;
+            out[2] = G7;
+            return;
+        default:
+            break;
     }
-    if (RankOf(square) == 0) fill(kFirstRankKing, 5);
-    else if (RankOf(square) == 7) fill(kEighthRankKing, 5);
-    else if (FileOf(square) == 0) fill(kAFileKing, 5);
-    else if (FileOf(square) == 7) fill(kHFileKing, 5);
-    else fill(kInteriorKing, 8);
+    if (RankOf(square) == 0)
+        fill(kFirstRankKing, 5);
+    else if (RankOf(square) == 7)
+        fill(kEighthRankKing, 5);
+    else if (FileOf(square) == 0)
+        fill(kAFileKing, 5);
+    else if (FileOf(square) == 7)
+        fill(kHFileKing, 5);
+    else
+        fill(kInteriorKing, 8);
 }
 
 void BuildMoveTables() {
@@ -156,8 +178,7 @@ void BuildBitMasks() {
 // bishops, rooks, d- and e-pawns, queen, king (slot 9), then the c/f, b/g
 // and a/h pawn pairs.
 constexpr int kBackRank[8] = {WROOK, WKNIGHT, WBISHOP, WQUEEN, WKING, WBISHOP, WKNIGHT, WROOK};
-constexpr int kStartSlots[16] = {B1, G1, C1, F1, A1, H1, D2, E2,
-                                 D1, E1, C2, F2, B2, G2, A2, H2};
+constexpr int kStartSlots[16] = {B1, G1, C1, F1, A1, H1, D2, E2, D1, E1, C2, F2, B2, G2, A2, H2};
 
 void SetUpStartPosition() {
     for (int sq = 0; sq < 64; sq++) Board[sq] = EMPTY;

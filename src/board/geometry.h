@@ -6,7 +6,7 @@
 
 namespace velmorant {
 
-constexpr int kOffBoard = -2;  // a ray or knight entry that leaves the board
+constexpr int kOffBoard = -2;    // a ray or knight entry that leaves the board
 constexpr int kEndOfList = -10;  // ends a king's neighbour list
 
 // Squares along each ray from a square outwards, nearest first, kOffBoard
@@ -24,10 +24,10 @@ extern int KingMoves[64][8];
 extern std::uint64_t SquareBit[64];
 extern std::uint64_t FileMask[8];
 extern std::uint64_t AdjacentFilesMask[8];
-extern std::uint64_t WPassedMask[64];  // own and adjacent files ahead (White)
-extern std::uint64_t BPassedMask[64];  // the same, towards rank 1
-extern std::uint64_t WRearMask[64];    // adjacent files, own rank and below
-extern std::uint64_t BRearMask[64];    // adjacent files, own rank and above
+extern std::uint64_t WPassedMask[64];    // own and adjacent files ahead (White)
+extern std::uint64_t BPassedMask[64];    // the same, towards rank 1
+extern std::uint64_t WRearMask[64];      // adjacent files, own rank and below
+extern std::uint64_t BRearMask[64];      // adjacent files, own rank and above
 extern std::uint64_t NeighbourMask[64];  // adjacent files, rank below to rank above
 extern std::uint64_t DiagonalMask[27];   // squares of each numbered diagonal
 // Rising (a1-h8 direction) and falling (a8-h1 direction) diagonal numbers;

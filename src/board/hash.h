@@ -5,10 +5,10 @@
 
 namespace velmorant {
 
-extern std::uint64_t HashCodes[12 * 64];   // key 1 codes; the high half is 0
-extern std::uint64_t HashCodes2[12 * 64];  // key 2 codes
-extern std::uint64_t SideCodes[2];         // [0] white, [1] black
-extern std::uint64_t CastleCodes[16];      // by castling mask
+extern std::uint64_t HashCodes[12 * 64];       // key 1 codes; the high half is 0
+extern std::uint64_t HashCodes2[12 * 64];      // key 2 codes
+extern std::uint64_t SideCodes[2];             // [0] white, [1] black
+extern std::uint64_t CastleCodes[16];          // by castling mask
 extern std::uint64_t EnPassantCodes[2][2][8];  // [side to move][key][file]
 
 // The lagged additive generator that fills the code tables.

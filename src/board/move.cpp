@@ -13,17 +13,32 @@ int FindSlot(const int* list, int square, int slots = kPieceSlots) {
     return -1;
 }
 
-int* ListOf(int code) { return IsWhitePiece(code) ? WPieceList : BPieceList; }
+int* ListOf(int code) {
+    return IsWhitePiece(code) ? WPieceList : BPieceList;
+}
 
 // A rook captured on its own corner takes its side's right to castle there
 // with it; otherwise a rook arriving later on that corner could castle.
 void ClearCornerRight(int square) {
     switch (square) {
-        case H1: WCastleKingside = 0; CastleFlags &= 14; break;
-        case A1: WCastleQueenside = 0; CastleFlags &= 13; break;
-        case H8: BCastleKingside = 0; CastleFlags &= 11; break;
-        case A8: BCastleQueenside = 0; CastleFlags &= 7; break;
-        default: break;
+        case H1:
+            WCastleKingside = 0;
+            CastleFlags &= 14;
+            break;
+        case A1:
+            WCastleQueenside = 0;
+            CastleFlags &= 13;
+            break;
+        case H8:
+            BCastleKingside = 0;
+            CastleFlags &= 11;
+            break;
+        case A8:
+            BCastleQueenside = 0;
+            CastleFlags &= 7;
+            break;
+        default:
+            break;
     }
 }
 

@@ -38,7 +38,8 @@ void PlacePiece(char letter, int square) {
 
 int LoadFen(const char* text) {
     // 1. Empty lists; the king goes to slot 15.
-    for (int slot = 0; slot < kPieceSlots; slot++) WPieceList[slot] = BPieceList[slot] = kSlotUnused;
+    for (int slot = 0; slot < kPieceSlots; slot++)
+        WPieceList[slot] = BPieceList[slot] = kSlotUnused;
     KingSlot = 15;
     WPieceListLen = BPieceListLen = 0;
 
@@ -76,11 +77,20 @@ int LoadFen(const char* text) {
     if (*p != '-') {
         for (; *p && *p != ' '; p++) {
             switch (*p) {
-                case 'K': WCastleKingside = WCanCastle = 1; break;
-                case 'Q': WCastleQueenside = WCanCastle = 1; break;
-                case 'k': BCastleKingside = BCanCastle = 1; break;
-                case 'q': BCastleQueenside = BCanCastle = 1; break;
-                default: break;
+                case 'K':
+                    WCastleKingside = WCanCastle = 1;
+                    break;
+                case 'Q':
+                    WCastleQueenside = WCanCastle = 1;
+                    break;
+                case 'k':
+                    BCastleKingside = BCanCastle = 1;
+                    break;
+                case 'q':
+                    BCastleQueenside = BCanCastle = 1;
+                    break;
+                default:
+                    break;
             }
         }
     }
@@ -88,16 +98,21 @@ int LoadFen(const char* text) {
 }
 
 void RebuildPieceLists() {
-    for (int slot = 0; slot < kPieceSlots; slot++) WPieceList[slot] = BPieceList[slot] = kSlotUnused;
+    for (int slot = 0; slot < kPieceSlots; slot++)
+        WPieceList[slot] = BPieceList[slot] = kSlotUnused;
     KingSlot = 15;
     int w = 0, b = 0;
     for (int k = 0; k < 64; k++) {
         int black = Board[k];
-        if (black >= BPAWN && black <= BQUEEN && b < 15) BPieceList[b++] = k;
-        else if (black == BKING) BPieceList[15] = k;
+        if (black >= BPAWN && black <= BQUEEN && b < 15)
+            BPieceList[b++] = k;
+        else if (black == BKING)
+            BPieceList[15] = k;
         int white = Board[63 - k];
-        if (white >= WPAWN && white <= WQUEEN && w < 15) WPieceList[w++] = 63 - k;
-        else if (white == WKING) WPieceList[15] = 63 - k;
+        if (white >= WPAWN && white <= WQUEEN && w < 15)
+            WPieceList[w++] = 63 - k;
+        else if (white == WKING)
+            WPieceList[15] = 63 - k;
     }
     WPieceListLen = BPieceListLen = kPieceSlots;
 }
@@ -163,8 +178,10 @@ std::string ParseFen(const char* text, ParsedFen& out) {
         int code = out.board[sq];
         if (code == EMPTY) continue;
         int colour = IsBlackPiece(code) ? 1 : 0;
-        if (code == WKING || code == BKING) kings[colour]++;
-        else pieces[colour]++;
+        if (code == WKING || code == BKING)
+            kings[colour]++;
+        else
+            pieces[colour]++;
         if ((code == WPAWN || code == BPAWN) && (RankOf(sq) == 0 || RankOf(sq) == 7))
             return "a pawn stands on the first or last rank";
     }
@@ -184,8 +201,8 @@ std::string ParseFen(const char* text, ParsedFen& out) {
                                   {'q', E8, BKING, A8, BROOK}};
     std::string kept;
     for (const Right& r : kRights) {
-        if (out.castling.find(r.letter) != std::string::npos &&
-            out.board[r.king] == r.kingCode && out.board[r.rook] == r.rookCode)
+        if (out.castling.find(r.letter) != std::string::npos && out.board[r.king] == r.kingCode &&
+            out.board[r.rook] == r.rookCode)
             kept += r.letter;
     }
     out.castling = kept;
@@ -216,38 +233,13 @@ std::string CanonicalFen(const ParsedFen& fen) {
     return text;
 }
 
-// The board state that a setup replaces, saved so a refused text leaves the
-// game as it was.
-struct SavedSetup {
-    int board[64], wList[kPieceSlots], bList[kPieceSlots];
-    int wLen, bLen, kingSlot, side;
-    int castle[6];
-
-    void Save() {
-        std::memcpy(board, Board, sizeof board);
-        std::memcpy(wList, WPieceList, sizeof wList);
-        std::memcpy(bList, BPieceList, sizeof bList);
-        wLen = WPieceListLen, bLen = BPieceListLen, kingSlot = KingSlot, side = SideToMove;
-        castle[0] = WCastleKingside, castle[1] = WCastleQueenside, castle[2] = WCanCastle;
-        castle[3] = BCastleKingside, castle[4] = BCastleQueenside, castle[5] = BCanCastle;
-    }
-    void Restore() const {
-        std::memcpy(Board, board, sizeof board);
-        std::memcpy(WPieceList, wList, sizeof wList);
-        std::memcpy(BPieceList, bList, sizeof bList);
-        WPieceListLen = wLen, BPieceListLen = bLen, KingSlot = kingSlot, SideToMove = side;
-        WCastleKingside = castle[0], WCastleQueenside = castle[1], WCanCastle = castle[2];
-        BCastleKingside = castle[3], BCastleQueenside = castle[4], BCanCastle = castle[5];
-    }
-};
-
 // Sets up a sound text; refuses it (restoring the game) when the side that
 // is not to move stands in check.
 std::string SetUpChecked(const char* text, bool keep) {
     ParsedFen fen;
     std::string reason = ParseFen(text, fen);
     if (!reason.empty()) return reason;
-    SavedSetup saved;
+    BoardSnapshot saved;
     saved.Save();
     std::string canonical = CanonicalFen(fen);
     int side = LoadFen(canonical.c_str());
@@ -258,8 +250,12 @@ std::string SetUpChecked(const char* text, bool keep) {
 
 }  // namespace
 
-std::string CheckFen(const char* text) { return SetUpChecked(text, false); }
+std::string CheckFen(const char* text) {
+    return SetUpChecked(text, false);
+}
 
-std::string LoadFenChecked(const char* text) { return SetUpChecked(text, true); }
+std::string LoadFenChecked(const char* text) {
+    return SetUpChecked(text, true);
+}
 
 }  // namespace velmorant

@@ -35,15 +35,21 @@ std::string SquareText(int square) {
     return text + std::to_string(square / 8 + 1);
 }
 
-std::string MoveText(int from, int to) { return SquareText(from) + SquareText(to); }
+std::string MoveText(int from, int to) {
+    return SquareText(from) + SquareText(to);
+}
 
-void PrintRow(int first, int end) { WriteRow(stdout, first, end); }
+void PrintRow(int first, int end) {
+    WriteRow(stdout, first, end);
+}
 
 void LogRow(int first, int end) {
     if (DepthLog) WriteRow(DepthLog, first, end);
 }
 
-void PrintBoard() { WriteBoard(stdout); }
+void PrintBoard() {
+    WriteBoard(stdout);
+}
 
 void LogBoard() {
     if (DepthLog) WriteBoard(DepthLog);
@@ -56,7 +62,7 @@ void TraceMove(int indent, int from, int to, int value, int a, int b) {
 }
 
 void DumpPieceSquare() {
-    static constexpr const char* kHeaders[6] = {" PAWN MOVES \n",  " KNIGHT MOVES \n",
+    static constexpr const char* kHeaders[6] = {" PAWN MOVES \n",   " KNIGHT MOVES \n",
                                                 " BISHOP MOVES \n", " ROOK MOVES \n",
                                                 " QUEEN MOVES \n",  " KING MOVES \n"};
     for (int code = 0; code < 12; code++) {

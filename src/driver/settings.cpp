@@ -46,9 +46,9 @@ int GetCentiseconds() {
     return static_cast<int>(static_cast<std::uint32_t>(ms) / 10u);
 }
 
-int PieceCensus(int& wPieces, int& bPieces, int& wPawns, int& bPawns, int& bBishops,
-                int& bKnights, int& bRooks, int& bQueens, int& wBishops, int& wKnights,
-                int& wRooks, int& wQueens) {
+int PieceCensus(int& wPieces, int& bPieces, int& wPawns, int& bPawns, int& bBishops, int& bKnights,
+                int& bRooks, int& bQueens, int& wBishops, int& wKnights, int& wRooks,
+                int& wQueens) {
     wPieces = bPieces = wPawns = bPawns = 0;
     bBishops = bKnights = bRooks = bQueens = 0;
     wBishops = wKnights = wRooks = wQueens = 0;

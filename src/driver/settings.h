@@ -9,6 +9,12 @@
 
 namespace velmorant {
 
+// Bounds on what outside input may set, so that no product of the clock
+// arithmetic overflows.
+constexpr int kMaxSearchTime = 100000;  // seconds per move ("st", "-st")
+constexpr int kMaxGameTime = 1000000;   // seconds per game ("-tc")
+constexpr int kMaxClock = 100000000;    // centiseconds on a clock ("time")
+
 // Search depth and time.
 extern int MAXDEPTH;           // deepest iteration the search may start (plies)
 extern int FixedDepth;         // 0 = timed searches, else search to this depth
@@ -26,37 +32,36 @@ extern int MovesPerControl;    // moves per time control, 0 = not set
 extern int TimeIncrement;      // added to each move's share of the clock
 
 // Modes of the run.
-extern int XboardMode;         // driven by xboard: no prompts, echo or boards
-extern int BenchMode;          // benchmark suite to run (0 = none)
-extern int WaitForInput;       // 1 = the opponent moves next, 0 = the engine
-extern int GameInProgress;     // the game loop runs while nonzero
-extern int PlayAgain;          // start another game cycle when this one ends
-extern int TraceFlag;          // write the search trace to TraceLog
+extern int XboardMode;      // driven by xboard: no prompts, echo or boards
+extern int BenchMode;       // benchmark suite to run (0 = none)
+extern int WaitForInput;    // 1 = the opponent moves next, 0 = the engine
+extern int GameInProgress;  // the game loop runs while nonzero
+extern int PlayAgain;       // start another game cycle when this one ends
+extern int TraceFlag;       // write the search trace to TraceLog
 
 // Input-side settings.
-extern int ForceMode;          // moves are entered without the engine replying
-extern int PostMode;           // print thinking lines
-extern int AnalyzeMode;        // xboard analysis mode
-extern int BookEnabled;        // consult the opening book
-extern int FullRand;           // never use the book
-extern int EngineRating;       // from "rating"; informational
+extern int ForceMode;     // moves are entered without the engine replying
+extern int PostMode;      // print thinking lines
+extern int AnalyzeMode;   // xboard analysis mode
+extern int BookEnabled;   // consult the opening book
+extern int FullRand;      // never use the book
+extern int EngineRating;  // from "rating"; informational
 extern int OpponentRating;
-extern int FiftyMoveCount;     // half-moves since the last capture or pawn move
+extern int FiftyMoveCount;  // half-moves since the last capture or pawn move
 
 // Keys of the position after each half-move of the game: entry k holds the
 // position after GameRecord entry k - 1. One more entry than GameRecord.
 extern std::uint64_t HashHistory[2][kGameRecordSize + 1];
 
-extern std::FILE* DepthLog;    // "depth.log"
-extern std::FILE* TraceLog;    // "trace.log"
+extern std::FILE* DepthLog;  // "depth.log"
+extern std::FILE* TraceLog;  // "trace.log"
 
 // The centisecond clock: a monotonic millisecond counter divided by 10.
 int GetCentiseconds();
 
 // Counts knights, bishops, rooks and queens (the "pieces") and pawns of each
 // colour from the piece lists; returns the pieces of both sides together.
-int PieceCensus(int& wPieces, int& bPieces, int& wPawns, int& bPawns, int& bBishops,
-                int& bKnights, int& bRooks, int& bQueens, int& wBishops, int& wKnights,
-                int& wRooks, int& wQueens);
+int PieceCensus(int& wPieces, int& bPieces, int& wPawns, int& bPawns, int& bBishops, int& bKnights,
+                int& bRooks, int& bQueens, int& wBishops, int& wKnights, int& wRooks, int& wQueens);
 
 }  // namespace velmorant

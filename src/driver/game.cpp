@@ -1,0 +1,348 @@
+#include "driver/game.h"
+
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/attack.h"
+#include "board/board.h"
+#include "board/geometry.h"
+#include "board/setup.h"
+#include "book/book.h"
+#include "driver/benchmark.h"
+#include "driver/display.h"
+#include "driver/input.h"
+#include "driver/settings.h"
+#include "driver/testsuite.h"
+#include "eval/eval.h"
+#include "search/search.h"
+#include "search/think.h"
+#include "search/tt.h"
+
+namespace velmorant {
+
+namespace {
+
+constexpr const char* kHelpText[] = {
+    "xboard   used when interfacing with xboard\n",
+    "-bench  run an internal benchmark suite\n",
+    "-bench3 run an internal benchmark suite\n",
+    "-fd  n    fixes search depth to n ply (min n = 3)\n",
+    "-lpf filename  loads specified position file\n",
+    "-sd  n   sets max search depth to n ply (min n = 3)\n",
+    "-st  n   sets search time per move to n seconds\n",
+    "-ts  filename run through a testsuite (EPD Format)\n",
+    "-tc  n   sets total time for game to n seconds\n",
+};
+
+// What the switches ask the cycle to do besides setting values.
+struct SwitchResult {
+    bool exit = false;  // stop now with `status`
+    int status = 0;
+    std::FILE* testSuite = nullptr;
+};
+
+// Reads the switches. Each argument is tested against every switch text in
+// order by substring; a switch that takes a value consumes the next argument,
+// and the tests after it look at that value. A value-taking switch given as
+// the last argument is ignored.
+SwitchResult ReadSwitches(int argc, char* argv[]) {
+    SwitchResult result;
+    for (int i = 1; i < argc; i++) {
+        const char* arg = argv[i];
+        auto has = [&arg](const char* text) { return std::strstr(arg, text) != nullptr; };
+        // Moves on to the value of a switch; false when there is none.
+        auto takeValue = [&]() {
+            if (i + 1 >= argc) return false;
+            arg = argv[++i];
+            return true;
+        };
+
+        if (has("-bench")) BenchMode = 1;
+        if (has("-bench2")) BenchMode = 2;
+        if (has("-bench3")) BenchMode = 3;
+        if (has("-bench4")) BenchMode = 4;
+        if (has("-bench5")) BenchMode = 5;
+        if (has("-fd") && takeValue()) {
+            MAXDEPTH = FixedDepth =
+                static_cast<int>(ClampToInt(SwitchNumber(arg), 1, kMaxSearchDepth));
+        }
+        if (has("-help") || has("-h")) {
+            for (const char* line : kHelpText) std::printf("%s", line);
+            result.exit = true;
+            result.status = 0;
+            return result;
+        }
+        if (has("-lpf") && takeValue()) {
+            std::FILE* file = std::fopen(arg, "r");
+            if (!file) {
+                std::printf("ERROR: opening file %s\n", arg);
+                result.exit = true;
+                result.status = 1;
+                return result;
+            }
+            LoadPositionFile(file);
+            std::fclose(file);
+            PrintBoard();
+        }
+        if (has("-sd") && takeValue()) MAXDEPTH = ClampToInt(SwitchNumber(arg), 1, kMaxSearchDepth);
+        if (has("-st") && takeValue())
+            SearchTime = ClampToInt(SwitchNumber(arg), 0, kMaxSearchTime);
+        if (has("-tc") && takeValue()) GameTime = ClampToInt(SwitchNumber(arg), 0, kMaxGameTime);
+        if (has("-ts") && takeValue()) {
+            std::FILE* file = std::fopen(arg, "r");
+            if (!file) {
+                std::printf("ERROR: opening file %s\n", arg);
+                result.exit = true;
+                result.status = 1;
+                return result;
+            }
+            if (result.testSuite) std::fclose(result.testSuite);
+            result.testSuite = file;
+        }
+        if (has("xboard")) XboardMode = 1;
+    }
+    return result;
+}
+
+void SetUpClocks() {
+    TimePerMove = SearchTime ? 100 * SearchTime : 100 * (GameTime / 60);
+    TimeCheckInterval = 250 * GameTime;
+    TimeLeft = 100 * GameTime;
+    ElapsedTime = 0;
+    TimeUp = 0;
+    StartTime = GetCentiseconds();
+}
+
+void RunBenchmark() {
+    switch (BenchMode) {
+        case 1:
+            Benchmark1();
+            break;
+        case 2:
+            Benchmark2();
+            break;
+        case 3:
+            Benchmark3();
+            break;
+        case 4:
+            Benchmark4();
+            break;
+        case 5:
+            Benchmark5();
+            break;
+        default:
+            break;
+    }
+}
+
+void PrintResult(const char* line) {
+    std::printf("%s", line);
+    std::fflush(stdout);
+}
+
+// The engine's turn: search, play, and book the time.
+int EngineTurn() {
+    StartTime = GetCentiseconds();
+    TimeUp = 0;
+    TimeCheckNodes = 0;
+    NodesSearched = 0;
+    LeafNodes = 0;
+    int score = Think(SideToMove);
+    MoveTime = GetCentiseconds() - StartTime;
+    if (DepthLog) std::fprintf(DepthLog, "Move Time was %d centiseconds\n", MoveTime);
+    TimeLeft -= MoveTime;
+    LogBoard();
+    if (DepthLog) {
+        std::fprintf(DepthLog, "Time remaining is %d centiseconds\n", TimeLeft);
+        std::fflush(DepthLog);
+    }
+    return score;
+}
+
+// Plays one turn of the game loop.
+void PlayTurn() {
+    // 1-2. The opponent's move or command, or the engine's move.
+    int inputCode = kInputMove;
+    int score = 0;
+    bool engineMoved = WaitForInput == 0;
+    if (WaitForInput) {
+        inputCode = GetInput();
+        if (inputCode == kCommandEndsTurn) return;
+        if (inputCode == kCommandQuit) {
+            GameInProgress = 0;
+            return;
+        }
+    } else {
+        score = EngineTurn();
+    }
+
+    // 3. The game score.
+    if (!XboardMode) std::printf("Game Score %d\n", score);
+    if (DepthLog) std::fprintf(DepthLog, "Game Score %d\n", score);
+
+    if (score == kMateScore) {
+        // 4. The engine's move mates: the game ends without recording it.
+        GameInProgress = 0;
+        PrintResult(SideToMove == kWhite ? "White mates!\n" : "Black mates!\n");
+        if (!XboardMode) EvalReport();
+    } else {
+        // 5. Record the move and hand the turn over.
+        WaitForInput = 1 - WaitForInput;
+        SideToMove = 1 - SideToMove;
+        GameRecord.from[GameLength] = LastMoveFrom;
+        GameRecord.to[GameLength] = LastMoveTo;
+        GameLength++;
+        if (!XboardMode) {
+            PrintBoard();
+            std::printf("Move #%2d time this move %d TimePerMove %d time left %d\n", GameLength / 2,
+                        MoveTime, TimePerMove, TimeLeft);
+        }
+        AllocateTime();
+        TimeCheckInterval = 150 * TimePerMove;
+        if (DepthLog) {
+            std::fprintf(DepthLog, "Time for next move is %d centiseconds\n", TimePerMove);
+            std::fflush(DepthLog);
+        }
+        if (score != -kMateScore && !XboardMode) EvalReport();
+    }
+
+    // 6. Per-move resets.
+    if (GameLength > 15) RebuildPieceLists();
+    ClearHashTables();
+    RefreshTables();
+    TTEnabled = 1;
+    if (PieceCensus(WPieces, BPieces, WPawns, BPawns, BBishops, BKnights, BRooks, BQueens, WBishops,
+                    WKnights, WRooks, WQueens) > 14)
+        TTEnabled = 0;
+
+    // 7. Insufficient material, tested after every move.
+    if (WhiteMaterialInsufficient() && BlackMaterialInsufficient()) {
+        GameInProgress = 0;
+        PrintResult("1/2-1/2 {Draw by insufficient material}\n");
+    }
+
+    // 8. Draws by the opponent's move.
+    if (inputCode == kInputRepetition) {
+        GameInProgress = 0;
+        PrintResult("1/2-1/2 {Draw by repetition}\n");
+    } else if (inputCode == kInputFiftyMoves) {
+        GameInProgress = 0;
+        PrintResult("1/2-1/2 {Draw by 50 Move Rule}\n");
+    }
+
+    // A move of the engine that leaves the opponent without a legal move ends
+    // the game at once: mate, or stalemate.
+    if (GameInProgress && engineMoved && !HasLegalMove(SideToMove)) {
+        GameInProgress = 0;
+        if (InCheck(SideToMove))
+            PrintResult(SideToMove == kWhite ? "Black mates!\n" : "White mates!\n");
+        else
+            PrintResult("1/2-1/2 {Stalemate}\n");
+    }
+
+    // The game record is full: the game cannot go on.
+    if (GameInProgress && GameLength >= kMaxGameMoves) {
+        GameInProgress = 0;
+        PrintResult("1/2-1/2 {Draw by move limit}\n");
+    }
+}
+
+}  // namespace
+
+long long SwitchNumber(const char* text) {
+    while (*text == ' ' || *text == '\t') text++;
+    bool negative = *text == '-';
+    if (*text == '+' || *text == '-') text++;
+    long long n = 0;
+    for (; *text >= '0' && *text <= '9'; text++)
+        if (n < LLONG_MAX / 10) n = n * 10 + (*text - '0');
+    return negative ? -n : n;
+}
+
+bool WhiteMaterialInsufficient() {
+    return WPawns == 0 && WRooks == 0 && WQueens == 0 &&
+           ((WBishops == 1 && WKnights == 0) || (WBishops == 0 && WKnights <= 2));
+}
+
+bool BlackMaterialInsufficient() {
+    return BPawns == 0 && BRooks == 0 && BQueens == 0 &&
+           ((BBishops == 1 && BKnights == 0) || (BBishops == 0 && BKnights <= 2));
+}
+
+// Shares the clock over the moves still to play and holds back a tenth.
+void AllocateTime() {
+    const int n = GameLength, m = n / 2;
+    if (MovesPerControl > 0 && MovesPerControl <= 60) {
+        int d = MovesPerControl - (m % MovesPerControl) + 1;
+        TimePerMove = (TimeLeft / d + TimeIncrement) * 9 / 10;
+    } else if (SearchTime) {
+        TimePerMove = 90 * SearchTime;
+    } else if (n <= 58) {
+        TimePerMove = (TimeLeft / (60 - m) + TimeIncrement) * 9 / 10;
+    } else {
+        TimePerMove = (TimeLeft / 30 + TimeIncrement) * 9 / 10;
+    }
+}
+
+int EngineMain(int argc, char* argv[]) {
+    // Start-up: the book, then the logs.
+    LoadBook();
+    DepthLog = std::fopen("depth.log", "w");
+    TraceLog = std::fopen("trace.log", "w");
+
+    do {
+        // Cycle initialisation.
+        XboardMode = 0;
+        GameInProgress = 1;
+        KingSlot = 9;
+        InitGame();
+        FiftyMoveCount = 0;
+        MAXDEPTH = 26;
+        WaitForInput = 1;
+        GameTime = 300;
+        SideToMove = kWhite;
+        MovesPerControl = 0;
+        SearchTime = 0;
+
+        SwitchResult switches = ReadSwitches(argc, argv);
+        if (switches.exit) {
+            std::fflush(stdout);
+            return switches.status;
+        }
+
+        // Greeting.
+        if (XboardMode) {
+            std::signal(SIGINT, SIG_IGN);
+        } else {
+            std::printf("\nHello! I am Velmorant\n");
+            std::printf("MAXDEPTH = %d\n", MAXDEPTH);
+        }
+
+        if (switches.testSuite) {
+            RunTestSuite(switches.testSuite);
+            std::fclose(switches.testSuite);
+        }
+
+        SetUpClocks();
+
+        if (BenchMode >= 1 && BenchMode <= 5) {
+            RunBenchmark();
+            std::fflush(stdout);
+            return 0;
+        }
+
+        while (GameInProgress) PlayTurn();
+    } while (PlayAgain);
+
+    std::printf("Bye, Thanks for the match.\n");
+    std::fflush(stdout);
+    if (DepthLog) std::fclose(DepthLog);
+    if (TraceLog) std::fclose(TraceLog);
+    DepthLog = TraceLog = nullptr;
+    return 0;
+}
+
+}  // namespace velmorant

@@ -1,0 +1,24 @@
+// Program entry, switches, the game cycle and its turn loop, time allocation
+// and the end-of-game adjudication.
+#pragma once
+
+namespace velmorant {
+
+// Runs the engine as the program does; returns the exit status.
+int EngineMain(int argc, char* argv[]);
+
+// The budget of the engine's next move after a move has been recorded, from
+// GameLength, TimeLeft, MovesPerControl, SearchTime and TimeIncrement.
+void AllocateTime();
+
+// Whether a side (from the census counters) cannot mate: no pawn, rook or
+// queen, and either one bishop and no knight or no bishop and at most two
+// knights.
+bool WhiteMaterialInsufficient();
+bool BlackMaterialInsufficient();
+
+// Reads a switch value as a decimal number: blanks, sign, digits; 0 without
+// digits. Saturates instead of overflowing.
+long long SwitchNumber(const char* text);
+
+}  // namespace velmorant

@@ -1,0 +1,43 @@
+// The opponent's side of the game: reading tokens from standard input, the
+// command table, and entering moves.
+#pragma once
+
+#include <string>
+
+namespace velmorant {
+
+// Codes of DoCommand: the token is a move; a command that ends the turn;
+// quit; a command done, read the next token.
+constexpr int kCommandMove = 0;
+constexpr int kCommandEndsTurn = 2;
+constexpr int kCommandQuit = 3;
+constexpr int kCommandNext = 4;
+
+// Codes of GetInput beyond those passed on from DoCommand.
+constexpr int kInputMove = 0;
+constexpr int kInputRepetition = 6;
+constexpr int kInputFiftyMoves = 7;
+
+// Reads tokens and commands until a move is played or a command ends the
+// turn; returns one of the codes above.
+int GetInput();
+
+// Carries out one token; commands may read further input themselves.
+int DoCommand(const std::string& token);
+
+// Reading standard input. ReadToken returns false at the end of input.
+bool ReadToken(std::string& token);
+bool ReadNumber(long long& value);
+std::string ReadRestOfLine();
+
+// Clamps a number read from outside into a range.
+int ClampToInt(long long value, int low, int high);
+
+// Whether a side has a legal move in the current position (uses move-stack
+// row 0).
+bool HasLegalMove(int side);
+
+// The castling mask of the game's rights, as the search computes it.
+int CastleMaskFromRights();
+
+}  // namespace velmorant
