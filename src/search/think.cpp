@@ -1,0 +1,273 @@
+#include "search/think.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "board/attack.h"
+#include "board/board.h"
+#include "board/hash.h"
+#include "board/move.h"
+#include "book/book.h"
+#include "driver/settings.h"
+#include "movegen/movegen.h"
+#include "search/ordering.h"
+#include "search/search.h"
+
+namespace velmorant {
+
+namespace {
+
+char FileLetter(int square) {
+    return "abcdefgh"[square & 7];
+}
+int RankDigit(int square) {
+    return (square >> 3) + 1;
+}
+
+// Whether the move from a square to another is a pawn move or a capture,
+// judged before it is played: it resets the fifty-move count.
+bool IrreversibleMove(int from, int to) {
+    return Board[from] == WPAWN || Board[from] == BPAWN || Board[to] != EMPTY;
+}
+
+// Prints the engine's move for xboard: "\n12. ... e7e8" and the suffix.
+void PrintXboardMove(int from, int to, const char* suffix) {
+    std::printf("\n%d. ... %c%d%c%d%s", GameLength / 2 + 1, FileLetter(from), RankDigit(from),
+                FileLetter(to), RankDigit(to), suffix);
+    std::fflush(stdout);
+}
+
+// Plays book move j of the root list and announces it.
+int PlayBookMove(int j) {
+    const int from = MoveStack.from[0][j];
+    const int to = MoveStack.to[0][j];
+    LastMoveFrom = from;
+    LastMoveTo = to;
+    FiftyMoveCount = IrreversibleMove(from, to) ? 0 : FiftyMoveCount + 1;
+    PlayMove(from, to, MoveStack.kind[0][j]);
+    if (XboardMode) PrintXboardMove(from, to, "\n");
+    return 0;
+}
+
+// The move line's promotion suffix for xboard.
+const char* PromotionSuffix(int kind) {
+    switch (kind) {
+        case WKNIGHT:
+        case BKNIGHT:
+            return "n\n";
+        case WBISHOP:
+        case BBISHOP:
+            return "b\n";
+        case WROOK:
+        case BROOK:
+            return "r\n";
+        case WQUEEN:
+        case BQUEEN:
+            return "q\n";
+        default:
+            return "\n";
+    }
+}
+
+}  // namespace
+
+void PrintThinkingLine(int iteration, int best) {
+    std::printf("%d %d %d %ld %s\n", iteration + 1, best / 10, ElapsedTime,
+                static_cast<long>(NodesSearched) + LeafNodes, PVText().c_str());
+    std::fflush(stdout);
+}
+
+int Think(int side) {
+    // 1. Clock. A fixed time per move replaces the budget of the game loop.
+    if (FixedDepth == 0) StartTime = GetCentiseconds();
+    TimeCheckNodes = 0;
+    if (SearchTime != 0) {
+        TimeCheckInterval = SearchTime * 15000;
+        TimePerMove = SearchTime * 95;
+        TimeLeft = TimePerMove * 100;
+        TimeUp = 0;
+    }
+
+    // 2. Castling mask from the game's rights.
+    CastleFlags = 0;
+    if (WCanCastle) {
+        if (WCastleKingside) CastleFlags += 1;
+        if (WCastleQueenside) CastleFlags += 2;
+    }
+    if (BCanCastle) {
+        if (BCastleKingside) CastleFlags += 4;
+        if (BCastleQueenside) CastleFlags += 8;
+    }
+
+    // 3. Keys of the root.
+    std::uint64_t key1 = 0, key2 = 0;
+    PositionHash(side, CastleFlags, key1, key2);
+
+    // 4. The root list, generated once for every iteration.
+    RootMoveCount = GenerateMoves(side, CastleFlags, 0);
+
+    // 5. Book.
+    if (BenchMode == 0 && BookEnabled && !FullRand) {
+        const int j = BookProbe(side);
+        if (j >= 0) return PlayBookMove(j);
+    }
+
+    // 6. Fresh search tables, and the piece counts the null move reads.
+    for (int& last : PVLastPly) last = 0;
+    ClearOrderingTables();
+    FollowPV = 0;
+    PieceCensus(WPieces, BPieces, WPawns, BPawns, BBishops, BKnights, BRooks, BQueens, WBishops,
+                WKnights, WRooks, WQueens);
+    PieceCount[WPAWN] = WPawns;
+    PieceCount[WKNIGHT] = WKnights;
+    PieceCount[WBISHOP] = WBishops;
+    PieceCount[WROOK] = WRooks;
+    PieceCount[WQUEEN] = WQueens;
+    PieceCount[BPAWN] = BPawns;
+    PieceCount[BKNIGHT] = BKnights;
+    PieceCount[BBISHOP] = BBishops;
+    PieceCount[BROOK] = BRooks;
+    PieceCount[BQUEEN] = BQueens;
+
+    // 7. Iterative deepening; iteration k searches k + 1 plies. Depths the
+    // per-ply tables cannot hold are not started.
+    const int maxDepth = MAXDEPTH < kMaxSearchDepth ? MAXDEPTH : kMaxSearchDepth;
+    int iteration = 1;
+    int best = kNoRootScore, lastbest = kNoRootScore;
+    int besti = 0, lastbesti = 0;
+    int alegalmove = 0, lastalegalmove = 0;
+    int legalCount = 0;
+    if (maxDepth > 1) {
+        for (;;) {
+            // 7.1 - 7.2 One iteration; with under a second on the clock, a
+            // single search of three plies without clock checks.
+            best = kNoRootScore;
+            if (TimeLeft <= 100 && FixedDepth <= 0) {
+                FixedDepth = 4;
+                besti = RootSearch(4, best, -kMateScore, kMateScore, legalCount, alegalmove, 16,
+                                   side, key1, key2);
+                FixedDepth = 0;
+                iteration = 2;
+                legalCount = 1;
+            } else {
+                besti = RootSearch(4, best, -kMateScore, kMateScore, legalCount, alegalmove,
+                                   4 * iteration, side, key1, key2);
+            }
+
+            // 7.3 An iteration cut off by the clock does not count.
+            if (FixedDepth == 0) {
+                if (TimeUp) break;
+                lastbest = best;
+                lastalegalmove = alegalmove;
+                lastbesti = besti;
+            }
+
+            // 7.4 Thinking line.
+            if (PostMode == 1) PrintThinkingLine(iteration, best);
+
+            // 7.5 A single legal move or a mate ends the search; so does the
+            // last iteration MAXDEPTH allows.
+            if (legalCount == 1 || best > kMateFound) break;
+            if (iteration + 1 >= maxDepth) break;
+            iteration++;
+        }
+    }
+
+    // 8. Make sure a move of this position was found.
+    if (FixedDepth == 0) {
+        if (iteration > 1 && best == kNoRootScore) {
+            // The last iteration completed no root move: report the one before.
+            best = lastbest;
+            alegalmove = lastalegalmove;
+            if (PostMode == 1) PrintThinkingLine(iteration, best);
+        }
+        if (iteration <= 1 && best < kMateFound) {
+            // The first iteration was cut off or ended the loop: search it
+            // again without the clock.
+            TimeUp = 0;
+            FixedDepth = 2;
+            besti = RootSearch(4, best, -kMateScore, kMateScore, legalCount, alegalmove,
+                               4 * iteration, side, key1, key2);
+            FixedDepth = 0;
+            if (PostMode == 1) PrintThinkingLine(iteration, best);
+            lastbest = best;
+            lastalegalmove = alegalmove;
+            lastbesti = besti;
+        }
+    } else if (maxDepth <= 1) {
+        // A fixed depth under two plies still needs the first iteration.
+        besti = RootSearch(4, best, -kMateScore, kMateScore, legalCount, alegalmove, 4, side, key1,
+                           key2);
+        if (PostMode == 1) PrintThinkingLine(iteration, best);
+    }
+
+    // 9. Figures of the search.
+    if (DepthLog) {
+        std::fprintf(DepthLog,
+                     "FixedDepth %d  depth %d  initdepth %d  best %d  lastbest %d besti %d  "
+                     "lastbesti %d  alegalmove %d  lastalegalmove %d\n",
+                     FixedDepth, iteration, 1, best, lastbest, besti, lastbesti, alegalmove,
+                     lastalegalmove);
+    }
+
+    // 10. The chosen index, at the console.
+    if (!XboardMode) std::printf("besti = %d\n", besti);
+
+    // 11. No legal move: checkmate or stalemate.
+    if (alegalmove == 0 && best < kMateFound) {
+        if (SquareAttacked(KingSquare(side), side)) {
+            std::printf(side == kWhite ? "Black mates!\n" : "White mates!\n");
+            best = -kMateScore;
+        } else {
+            std::printf("Drawn Game!\n");
+            best = 0;
+        }
+        GameInProgress = 0;
+        std::fflush(stdout);
+        return best;
+    }
+
+    // 12. Play the first move of the principal variation.
+    LastMoveCaptured = 0;
+    const int from = PrimaryVariation.from[0][0];
+    const int to = PrimaryVariation.to[0][0];
+    const int kind = PrimaryVariation.kind[0][0];
+    LastMoveFrom = from;
+    LastMoveTo = to;
+    if (Board[to] != EMPTY) LastMoveCaptured = 1;
+    FiftyMoveCount = IrreversibleMove(from, to) ? 0 : FiftyMoveCount + 1;
+    PlayMove(from, to, kind);
+
+    // 13. Depth reached, to the log.
+    if (DepthLog) {
+        std::fprintf(DepthLog, "move# %i  searched depth %i\n", GameLength / 2 + 1, iteration + 1);
+        std::fflush(DepthLog);
+    }
+
+    // 14. Announce.
+    if (!XboardMode)
+        std::printf("Branch Factor = %d\n", RootMoveCount);
+    else
+        PrintXboardMove(from, to, PromotionSuffix(kind));
+
+    // 15. The fifty-move rule ends the game after this move.
+    if (FiftyMoveCount >= 100) {
+        std::printf("1/2-1/2 {Draw by 50 Move Rule}\n");
+        best = 0;
+        GameInProgress = 0;
+    }
+    std::fflush(stdout);
+
+    // 16. Keys of the new position for the repetition test.
+    if (GameLength + 1 <= kGameRecordSize) {
+        std::uint64_t after1 = 0, after2 = 0;
+        PositionHash(side, CastleFlags, after1, after2);
+        HashHistory[0][GameLength + 1] = after1;
+        HashHistory[1][GameLength + 1] = after2;
+    }
+
+    // 17. The game score.
+    return best;
+}
+
+}  // namespace velmorant
