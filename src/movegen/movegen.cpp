@@ -5,19 +5,15 @@
 #include "board/attack.h"
 #include "board/board.h"
 #include "board/geometry.h"
+#include "eval/material.h"
 
 namespace velmorant {
 
 namespace {
 
 // ---------------------------------------------------------------------------
-// Values and helpers
+// Helpers
 // ---------------------------------------------------------------------------
-
-// Ordering value of each piece code: the material value of the piece
-// (pawn 1000 ... king 10000), 0 for EMPTY.
-constexpr int kValue[13] = {1000, 3250, 3250, 5000, 9750,  10000, 1000,
-                            3250, 3250, 5000, 9750, 10000, 0};
 
 // Promotion pieces in the order they are written: queen, rook, bishop,
 // knight, as white codes (add 6 for Black).
@@ -49,7 +45,8 @@ struct Row {
     // Four entries for a pawn reaching the last rank; bonus is the value of
     // a piece taken on the way.
     void AddPromotions(int base, int moveFrom, int moveTo, int bonus) {
-        for (int piece : kPromotions) Add(piece + base, moveFrom, moveTo, kValue[piece] + bonus);
+        for (int piece : kPromotions)
+            Add(piece + base, moveFrom, moveTo, PieceValue[piece] + bonus);
     }
 };
 
@@ -87,7 +84,7 @@ void RayMoves(Row& row, int from, const int (*rays)[7]) {
                 row.Add(0, from, to, 0);
                 continue;
             }
-            if (Side<Black>::IsEnemy(code)) row.Add(0, from, to, kValue[code]);
+            if (Side<Black>::IsEnemy(code)) row.Add(0, from, to, PieceValue[code]);
             break;
         }
     }
@@ -103,7 +100,7 @@ void KnightMovesFrom(Row& row, int from) {
         if (code == EMPTY)
             row.Add(0, from, to, 0);
         else if (Side<Black>::IsEnemy(code))
-            row.Add(0, from, to, kValue[code]);
+            row.Add(0, from, to, PieceValue[code]);
     }
 }
 
@@ -137,7 +134,7 @@ void KingMovesFrom(Row& row, int from, int castleFlags) {
         if (code == EMPTY)
             row.Add(0, from, to, 0);
         else if (Side<Black>::IsEnemy(code))
-            row.Add(0, from, to, kValue[code]);
+            row.Add(0, from, to, PieceValue[code]);
     }
     Castling<Black>(row, castleFlags);
 }
@@ -181,9 +178,9 @@ void PawnMoves(Row& row, int from) {
         int victim = PawnCaptureTarget<Black>(from, to);
         if (victim == EMPTY) continue;
         if (RankOf(to) == S::kLastRank)
-            row.AddPromotions(S::kBase, from, to, kValue[victim]);
+            row.AddPromotions(S::kBase, from, to, PieceValue[victim]);
         else
-            row.Add(0, from, to, kValue[victim]);
+            row.Add(0, from, to, PieceValue[victim]);
     }
 
     // 5. En passant: the last recorded half-move was the double step of an
@@ -250,7 +247,7 @@ void RayCaptures(Row& row, int from, const int (*rays)[7], int attackerValue) {
             if (to < 0) break;
             int code = Board[to];
             if (code == EMPTY) continue;
-            if (Side<Black>::IsEnemy(code)) row.Add(0, from, to, kValue[code] - attackerValue);
+            if (Side<Black>::IsEnemy(code)) row.Add(0, from, to, PieceValue[code] - attackerValue);
             break;
         }
     }
@@ -261,7 +258,7 @@ void RayCaptures(Row& row, int from, const int (*rays)[7], int attackerValue) {
 template <bool Black, bool King>
 void StepCaptures(Row& row, int from) {
     const int* targets = King ? KingMoves[from] : KnightMoves[from];
-    const int attackerValue = King ? kValue[WKING] : kValue[WKNIGHT];
+    const int attackerValue = King ? PieceValue[WKING] : PieceValue[WKNIGHT];
     for (int i = 0; i < 8; i++) {
         int to = targets[i];
         if (to < 0) {
@@ -269,7 +266,7 @@ void StepCaptures(Row& row, int from) {
             continue;
         }
         int code = Board[to];
-        if (Side<Black>::IsEnemy(code)) row.Add(0, from, to, kValue[code] - attackerValue);
+        if (Side<Black>::IsEnemy(code)) row.Add(0, from, to, PieceValue[code] - attackerValue);
     }
 }
 
@@ -283,9 +280,9 @@ void PawnCaptures(Row& row, int from) {
         int victim = PawnCaptureTarget<Black>(from, to);
         if (victim == EMPTY) continue;
         if (RankOf(to) == S::kLastRank)
-            row.AddPromotions(S::kBase, from, to, kValue[victim]);
+            row.AddPromotions(S::kBase, from, to, PieceValue[victim]);
         else
-            row.Add(0, from, to, kValue[victim]);
+            row.Add(0, from, to, PieceValue[victim]);
     }
     if (RankOf(from) == S::kLastRank - (Black ? -1 : 1)) {
         int to = from + S::kForward;
@@ -311,13 +308,13 @@ int GenerateLoud(int ply) {
                 StepCaptures<Black, false>(row, from);
                 break;
             case WBISHOP:
-                RayCaptures<Black, 4>(row, from, BishopRays[from], kValue[WBISHOP]);
+                RayCaptures<Black, 4>(row, from, BishopRays[from], PieceValue[WBISHOP]);
                 break;
             case WROOK:
-                RayCaptures<Black, 4>(row, from, RookRays[from], kValue[WROOK]);
+                RayCaptures<Black, 4>(row, from, RookRays[from], PieceValue[WROOK]);
                 break;
             case WQUEEN:
-                RayCaptures<Black, 8>(row, from, QueenRays[from], kValue[WQUEEN]);
+                RayCaptures<Black, 8>(row, from, QueenRays[from], PieceValue[WQUEEN]);
                 break;
             case WKING:
                 StepCaptures<Black, true>(row, from);
