@@ -5,8 +5,8 @@
 
 namespace velmorant {
 
-KillerMoveTable KillerMoves;
-int History[2][64][64];
+KillerMoveTable KillerMoves;  // three killers per ply, newest first
+int History[2][64][64];       // cutoff counters per side, from and to
 
 void ClearOrderingTables() {
     std::memset(&KillerMoves, 0, sizeof KillerMoves);
