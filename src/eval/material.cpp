@@ -28,6 +28,8 @@ int WPieceMaterial;
 int BPieceMaterial;
 int EvalWPawns;
 int EvalBPawns;
+int WhiteStructureValue;
+int BlackStructureValue;
 
 std::uint64_t WPawnSet;
 std::uint64_t BPawnSet;
@@ -307,6 +309,8 @@ int PostEval(int side, int castle, int alpha, int beta) {
     black += KingShelterAndCastling<kBlack>(castle, gameLength, benchmarking);
 
     // 10. From the side's point of view.
+    WhiteStructureValue = white;
+    BlackStructureValue = black;
     return side ? black - white : white - black;
 }
 

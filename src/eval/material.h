@@ -27,12 +27,14 @@ extern const int PassedPawnBonus[8];
 // Results of the last PostEval
 // ---------------------------------------------------------------------------
 
-extern int WhiteValue;      // White's material, king (10000) included
-extern int BlackValue;      // Black's material, king included
-extern int WPieceMaterial;  // White's knights, bishops, rooks and queens
-extern int BPieceMaterial;  // Black's knights, bishops, rooks and queens
-extern int EvalWPawns;      // white pawns, copied from PieceCount
-extern int EvalBPawns;      // black pawns, copied from PieceCount
+extern int WhiteValue;           // White's material, king (10000) included
+extern int BlackValue;           // Black's material, king included
+extern int WPieceMaterial;       // White's knights, bishops, rooks and queens
+extern int BPieceMaterial;       // Black's knights, bishops, rooks and queens
+extern int EvalWPawns;           // white pawns, copied from PieceCount
+extern int EvalBPawns;           // black pawns, copied from PieceCount
+extern int WhiteStructureValue;  // White's structural total of the last full PostEval
+extern int BlackStructureValue;  // Black's structural total of the last full PostEval
 
 extern std::uint64_t WPawnSet;    // squares of the white pawns
 extern std::uint64_t BPawnSet;    // squares of the black pawns
