@@ -166,9 +166,7 @@ int PromotionKind(int side, char letter) {
     return side ? piece + 6 : piece;
 }
 
-// Finds the entered move among the legal moves of a side. Returns its kind
-// (0, a promotion piece or en passant), or -1000 when it is not legal.
-constexpr int kNotLegal = -1000;
+}  // namespace
 
 int LegalMoveKind(int side, int from, int to, char promotion) {
     int count = GenerateMoves(side, CastleMaskFromRights(), 0);
@@ -183,8 +181,6 @@ int LegalMoveKind(int side, int from, int to, char promotion) {
     return kNotLegal;
 }
 
-// Reads the two squares and the promotion letter of a move token. Returns
-// false unless it names two squares of the board.
 bool ParseMove(const std::string& token, int& from, int& to, char& promotion) {
     if (token.size() < 4 || token.size() > 5) return false;
     auto file = [](char c) { return c >= 'a' && c <= 'h'; };
@@ -195,6 +191,8 @@ bool ParseMove(const std::string& token, int& from, int& to, char& promotion) {
     promotion = token.size() == 5 ? token[4] : '\0';
     return true;
 }
+
+namespace {
 
 // The castling rights an entered move gives up by leaving a home square,
 // whatever piece moves. (A rook captured on its corner loses its right in

@@ -33,6 +33,16 @@ std::string ReadRestOfLine();
 // Clamps a number read from outside into a range.
 int ClampToInt(long long value, int low, int high);
 
+// Reads the two squares and the promotion letter of a move token such as
+// e2e4 or e7e8q. Returns false unless it names two squares of the board.
+bool ParseMove(const std::string& token, int& from, int& to, char& promotion);
+
+// Finds a move among the legal moves of a side (uses move-stack row 0).
+// Returns its kind (0, a promotion piece or en passant); a promotion without
+// a letter is to a queen. Returns kNotLegal when the move is not legal.
+constexpr int kNotLegal = -1000;
+int LegalMoveKind(int side, int from, int to, char promotion);
+
 // Whether a side has a legal move in the current position (uses move-stack
 // row 0).
 bool HasLegalMove(int side);

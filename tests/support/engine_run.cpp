@@ -26,7 +26,9 @@ std::string ReadFile(const std::string& path) {
     return text.str();
 }
 
-std::string ShippedBook() { return ReadFile(std::string(VELMORANT_SOURCE_DIR) + "/data/opening.epd"); }
+std::string ShippedBook() {
+    return ReadFile(std::string(VELMORANT_SOURCE_DIR) + "/data/opening.epd");
+}
 
 int CountOccurrences(const std::string& text, const std::string& what) {
     int count = 0;

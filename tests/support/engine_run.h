@@ -9,18 +9,18 @@
 namespace velmorant::testing {
 
 struct EngineRun {
-    int status = -1;          // exit status, or -1 if killed by a signal or the timeout
+    int status = -1;  // exit status, or -1 if killed by a signal or the timeout
     bool timedOut = false;
-    std::string out;          // everything written to standard output
-    std::string err;          // everything written to standard error
+    std::string out;                           // everything written to standard output
+    std::string err;                           // everything written to standard error
     std::map<std::string, std::string> files;  // files left in the working directory
 };
 
 struct EngineOptions {
     std::vector<std::string> args;
-    std::string input;                           // standard input
-    std::map<std::string, std::string> files;    // written into the directory first
-    bool withBook = true;                        // copy the shipped book in first
+    std::string input;                         // standard input
+    std::map<std::string, std::string> files;  // written into the directory first
+    bool withBook = true;                      // copy the shipped book in first
     int timeoutSeconds = 120;
 };
 

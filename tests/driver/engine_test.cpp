@@ -1,0 +1,279 @@
+// The engine run as a program: switches, console and xboard sessions,
+// entered moves, force mode and the end of input.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine_run.h"
+#include "replay.h"
+
+namespace velmorant {
+namespace {
+
+using testing::CountOccurrences;
+using testing::EngineOptions;
+using testing::EngineRun;
+using testing::RunEngine;
+
+EngineRun RunWith(std::vector<std::string> args, std::string input) {
+    EngineOptions options;
+    options.args = std::move(args);
+    options.input = std::move(input);
+    return RunEngine(options);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The engine's moves in xboard form ("1. ... e7e5"), in order.
+std::vector<std::string> XboardMoves(const std::string& out) {
+    static const std::regex kMoveLine(R"(^\d+\. \.\.\. ([a-h][1-8][a-h][1-8][nbrq]?)$)");
+    std::vector<std::string> moves;
+    for (const std::string& line : Lines(out)) {
+        std::smatch m;
+        if (std::regex_match(line, m, kMoveLine)) moves.push_back(m[1]);
+    }
+    return moves;
+}
+
+constexpr const char* kHelp =
+    "xboard   used when interfacing with xboard\n"
+    "-bench  run an internal benchmark suite\n"
+    "-bench3 run an internal benchmark suite\n"
+    "-fd  n    fixes search depth to n ply (min n = 3)\n"
+    "-lpf filename  loads specified position file\n"
+    "-sd  n   sets max search depth to n ply (min n = 3)\n"
+    "-st  n   sets search time per move to n seconds\n"
+    "-ts  filename run through a testsuite (EPD Format)\n"
+    "-tc  n   sets total time for game to n seconds\n";
+
+TEST(EngineSwitches, GreetingAndQuit) {
+    EngineRun run = RunWith({}, "quit\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.rfind("\nHello! I am Velmorant\nMAXDEPTH = 26\nEnter Move: quit\n", 0), 0u)
+        << run.out;
+    EXPECT_NE(run.out.find("Bye, Thanks for the match.\n"), std::string::npos);
+    EXPECT_TRUE(run.files.count("depth.log"));
+    EXPECT_TRUE(run.files.count("trace.log"));
+}
+
+TEST(EngineSwitches, HelpForAnyArgumentHoldingDashH) {
+    for (const char* arg : {"-h", "-help", "x-hy"}) {
+        EngineRun run = RunWith({arg}, "");
+        EXPECT_EQ(run.status, 0) << arg;
+        EXPECT_EQ(run.out, kHelp) << arg;
+    }
+}
+
+TEST(EngineSwitches, DepthSwitches) {
+    EXPECT_NE(RunWith({"-fd", "5"}, "quit\n").out.find("MAXDEPTH = 5\n"), std::string::npos);
+    EXPECT_NE(RunWith({"-sd", "4"}, "quit\n").out.find("MAXDEPTH = 4\n"), std::string::npos);
+    // A value-taking switch at the end has no value and is ignored.
+    EngineRun last = RunWith({"-sd"}, "quit\n");
+    EXPECT_EQ(last.status, 0);
+    EXPECT_NE(last.out.find("MAXDEPTH = 26\n"), std::string::npos);
+}
+
+TEST(EngineSwitches, PositionFileAndGameTimeFromTheSameArguments) {
+    EngineOptions options;
+    // The "-tc" test also matches the file name, so 600 becomes the game time.
+    options.args = {"-lpf", "a-tc.fen", "600", "-fd", "2"};
+    options.files["a-tc.fen"] = "4k3/8/8/8/8/8/4P3/4K3 w - -\n";
+    options.input = "e2e3\nquit\n";
+    EngineRun run = RunEngine(options);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find(" - - - - k - - -\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("TimePerMove 1000 time left 60000\n"), std::string::npos) << run.out;
+}
+
+TEST(EngineSwitches, MissingPositionFileEndsTheProgram) {
+    EngineRun run = RunWith({"-lpf", "nowhere.fen"}, "quit\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("ERROR: opening file nowhere.fen\n"), std::string::npos);
+    EXPECT_EQ(run.out.find("Hello!"), std::string::npos);
+}
+
+TEST(ConsoleGame, EngineAnswersWithBoardAndScores) {
+    EngineRun run = RunWith({"-fd", "2"}, "e2e4\nquit\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("Enter Move: e2e4\nGame Score 0\nFrom: 12   To: 28\ne2e4\n"),
+              std::string::npos);
+    EXPECT_EQ(CountOccurrences(run.out, "Game Score"), 2);
+    EXPECT_EQ(CountOccurrences(run.out, "From: "), 2);
+    EXPECT_NE(run.out.find("Move # 1 time this move"), std::string::npos);
+    EXPECT_NE(run.files["depth.log"].find("Time for next move is"), std::string::npos);
+}
+
+TEST(ConsoleGame, IllegalAndGarbageInputIsRefusedAndTheGameGoesOn) {
+    EngineRun run = RunWith({"-fd", "2"}, "e2e5\ne7e5\ne3e4\nxyzzy\na9\ni2i3\nh0h8\ne2e4\nquit\n");
+    EXPECT_EQ(run.status, 0);
+    for (const char* bad : {"e2e5", "e7e5", "e3e4", "h0h8"})
+        EXPECT_NE(run.out.find(std::string("Illegal move: ") + bad + "\n"), std::string::npos)
+            << bad;
+    EXPECT_EQ(run.out.find("Illegal move: xyzzy"), std::string::npos);
+    EXPECT_EQ(run.out.find("Illegal move: a9"), std::string::npos);
+    EXPECT_EQ(CountOccurrences(run.out, "Game Score"), 2);  // e2e4 and the reply
+}
+
+TEST(ConsoleGame, EndOfInputEndsTheProgram) {
+    EngineRun run = RunWith({"-fd", "2"}, "e2e4");  // no newline, no quit
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("Bye, Thanks for the match.\n"), std::string::npos);
+    EXPECT_EQ(RunWith({}, "").status, 0);
+}
+
+TEST(ConsoleGame, DepthCommandTalksAtTheConsole) {
+    EngineRun run = RunWith({}, "Depth 7\nquit\n");
+    EXPECT_NE(run.out.find("setting MAXDEPTH\nscanstring Depth\nMAXDEPTH 7\n"), std::string::npos);
+    EngineRun xboard = RunWith({"xboard"}, "Depth 7\nquit\n");
+    EXPECT_EQ(xboard.out.find("MAXDEPTH"), std::string::npos);
+}
+
+TEST(ConsoleGame, NewStartsAgainFromTheStartingPosition) {
+    EngineRun run = RunWith({"-fd", "2"}, "e2e4\nnew\nd2d4\nquit\n");
+    EXPECT_EQ(run.out.find("Illegal move: d2d4"), std::string::npos);
+    // After "new" the opponent is White again: d2d4 is played from the start.
+    EXPECT_NE(run.out.find(" - - - P - - - -\n - - - - - - - -\n P P P - P P P P\n"),
+              std::string::npos);
+}
+
+TEST(XboardSession, PrintsOnlyMoveLinesAndPlaysLegalMoves) {
+    EngineRun run = RunWith({"xboard", "-sd", "3"},
+                            "new\nlevel 40 5 0\ntime 30000\notim 30000\ne2e4\n"
+                            "time 29000\notim 29000\nd2d4\nquit\n");
+    EXPECT_EQ(run.status, 0);
+    std::vector<std::string> moves = XboardMoves(run.out);
+    ASSERT_EQ(moves.size(), 2u) << run.out;
+    testing::ReplayStart();
+    EXPECT_TRUE(testing::ReplayMove("e2e4"));
+    EXPECT_TRUE(testing::ReplayMove(moves[0]));
+    EXPECT_TRUE(testing::ReplayMove("d2d4") ||
+                run.out.find("Illegal move: d2d4") != std::string::npos);
+    // Nothing but move lines, blank lines and the farewell.
+    for (const std::string& line : Lines(run.out)) {
+        bool allowed = line.empty() || std::regex_match(line, std::regex(R"(\d+\. \.\.\. \w+)")) ||
+                       line == "Bye, Thanks for the match." || line.rfind("Illegal move", 0) == 0;
+        EXPECT_TRUE(allowed) << "unexpected output: " << line;
+    }
+    EXPECT_NE(run.out.find("\n1. ... " + moves[0] + "\n"), std::string::npos);
+}
+
+TEST(XboardSession, ForceModeEntersMovesForBothSidesIntoTheRecord) {
+    // After the moves the engine still plays the side that was to move when
+    // force mode began, and numbers its move after the two recorded moves.
+    EngineRun run = RunWith({"xboard", "-sd", "2"}, "new\nforce\ne2e4\ne7e5\ngo\nquit\n");
+    std::vector<std::string> moves = XboardMoves(run.out);
+    ASSERT_EQ(moves.size(), 1u) << run.out;
+    EXPECT_NE(run.out.find("\n2. ... " + moves[0]), std::string::npos) << run.out;
+    testing::ReplayStart();
+    ASSERT_TRUE(testing::ReplayMove("e2e4"));
+    ASSERT_TRUE(testing::ReplayMove("e7e5"));
+    EXPECT_TRUE(testing::ReplayMove(moves[0])) << moves[0];
+}
+
+TEST(XboardSession, ForceModeChecksEachMoveForTheSideWhoseTurnItIs) {
+    EngineRun run = RunWith({"xboard", "-sd", "2"},
+                            "new\nforce\ne2e4\ne2e4\ng8f6\ne4e5\nd7d5\ne5d6\nblack\ngo\nquit\n");
+    EXPECT_EQ(CountOccurrences(run.out, "Illegal move:"), 1) << run.out;
+    EXPECT_NE(run.out.find("Illegal move: e2e4"), std::string::npos);
+    std::vector<std::string> moves = XboardMoves(run.out);
+    ASSERT_EQ(moves.size(), 1u) << run.out;
+    // The en passant capture was taken: Black's reply is legal after it.
+    testing::ReplayStart();
+    for (const char* m : {"e2e4", "g8f6", "e4e5", "d7d5", "e5d6"})
+        ASSERT_TRUE(testing::ReplayMove(m));
+    EXPECT_TRUE(testing::ReplayMove(moves[0])) << moves[0];
+}
+
+TEST(XboardSession, SetboardIsValidatedAndKeepsTheGameOnRefusal) {
+    EngineRun run = RunWith({"xboard", "-sd", "2"},
+                            "new\nforce\nsetboard 8/8/8/8/8/8/8/8 w - -\n"
+                            "setboard 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1\ne2e4\nblack\ngo\nquit\n");
+    EXPECT_NE(run.out.find("Error (illegal position): White must have exactly one king\n"),
+              std::string::npos)
+        << run.out;
+    std::vector<std::string> moves = XboardMoves(run.out);
+    ASSERT_EQ(moves.size(), 1u) << run.out;
+    testing::ReplayStart("4k3/8/8/8/8/8/4P3/4K3 w - -");
+    ASSERT_TRUE(testing::ReplayMove("e2e4"));
+    EXPECT_TRUE(testing::ReplayMove(moves[0]));
+}
+
+// Game ends announced by the engine: its own mate, being mated or
+// stalemated, and insufficient material after a capture.
+TEST(Adjudication, EachEndOfGameHasItsLine) {
+    struct Case {
+        const char* input;
+        const char* line;
+    } cases[] = {
+        // The engine mates with the rook.
+        {"setboard 6k1/5ppp/8/8/8/8/8/R5K1 w - -\ngo\n", "White mates!\n"},
+        // The engine, to move, is mated or stalemated.
+        {"setboard R5k1/5ppp/8/8/8/8/8/6K1 b - -\ngo\n", "White mates!\n"},
+        {"setboard 7k/5Q2/6K1/8/8/8/8/8 b - -\ngo\n", "Drawn Game!\n"},
+        // King and two knights cannot mate: taking the last pawn ends it.
+        {"setboard 4k3/8/8/8/8/8/3p4/2N1KN2 w - -\nf1d2\n",
+         "1/2-1/2 {Draw by insufficient material}\n"},
+    };
+    for (const Case& c : cases) {
+        EngineRun run = RunWith({"-fd", "3"}, std::string(c.input) + "quit\n");
+        EXPECT_NE(run.out.find(c.line), std::string::npos) << c.input << run.out;
+    }
+    // King, bishop and knight can: the game goes on.
+    EngineRun run = RunWith({"-fd", "2"}, "setboard 4k3/8/8/8/8/8/3p4/2B1KN2 w - -\nf1d2\nquit\n");
+    EXPECT_EQ(run.out.find("insufficient"), std::string::npos);
+}
+
+TEST(Adjudication, ThirdRepetitionByTheOpponent) {
+    // The engine's king can only step between h8 and h7, so White's rook
+    // shuffle brings positions back. The first two positions of the game are
+    // never compared, so the third occurrence counted comes on White's sixth
+    // move, after eleven moves in all.
+    EngineRun run = RunWith({"-fd", "2"},
+                            "setboard 7k/5K2/R7/8/8/8/8/8 w - -\n"
+                            "a6b6\nb6a6\na6b6\nb6a6\na6b6\nb6a6\na6b6\nquit\n");
+    size_t draw = run.out.find("1/2-1/2 {Draw by repetition}\n");
+    ASSERT_NE(draw, std::string::npos) << run.out;
+    EXPECT_EQ(CountOccurrences(run.out.substr(0, draw), "Game Score"), 11);
+}
+
+// A locked pawn wall: only the kings can move, nothing can be taken.
+constexpr const char* kWall = "7k/8/1p1p1p1p/pPpPpPpP/P1P1P1P1/8/8/K7";
+
+TEST(Adjudication, FiftyMoveRuleOnTheOpponentsMove) {
+    // The engine moves first, so the opponent's fiftieth move is the
+    // hundredth quiet half-move.
+    std::string input = std::string("setboard ") + kWall + " b - -\ngo\n";
+    const char* tour[] = {"a1b1", "b1c1", "c1d1", "d1e1", "e1f1", "f1g1", "g1h1", "h1h2", "h2g2",
+                          "g2f2", "f2e2", "e2d2", "d2c2", "c2b2", "b2a2", "a2a3", "a3b3", "b3c3",
+                          "c3d3", "d3e3", "e3f3", "f3g3", "g3h3", "h3g3", "g3f3", "f3e3", "e3d3",
+                          "d3c3", "c3b3", "b3a3", "a3a2", "a2b2", "b2c2", "c2d2", "d2e2", "e2f2",
+                          "f2g2", "g2h2", "h2h1", "h1g1", "g1f1", "f1e1", "e1d1", "d1c1", "c1b1",
+                          "b1a1", "a1b2", "b2c1", "c1d2", "d2e1"};
+    for (const char* move : tour) input += std::string(move) + "\n";
+    EngineRun run = RunWith({"-fd", "2"}, input + "quit\n");
+    EXPECT_EQ(run.out.find("Illegal move"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("1/2-1/2 {Draw by 50 Move Rule}\n"), std::string::npos) << run.out;
+}
+
+TEST(Adjudication, FiftyMoveRuleOnTheEnginesMove) {
+    // The engine plays both sides with "go"; its own hundredth quiet
+    // half-move ends the game, announced before that turn's score line.
+    std::string input = std::string("setboard ") + kWall + " w - -\n";
+    for (int i = 0; i < 120; i++) input += "go\n";
+    EngineRun run = RunWith({"-sd", "2"}, input + "quit\n");
+    size_t draw = run.out.find("1/2-1/2 {Draw by 50 Move Rule}\n");
+    ASSERT_NE(draw, std::string::npos) << run.out;
+    EXPECT_EQ(CountOccurrences(run.out.substr(0, draw), "Game Score"), 99);
+}
+
+}  // namespace
+}  // namespace velmorant

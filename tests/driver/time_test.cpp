@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "board/board.h"
+#include "driver/game.h"
+#include "driver/settings.h"
+
+namespace velmorant {
+namespace {
+
+struct Budget {
+    int gameLength, timeLeft, movesPerControl, searchTime, increment;
+    int expected;
+};
+
+TEST(AllocateTime, SharesTheClockOverTheMovesToCome) {
+    const Budget cases[] = {
+        // After the opponent's first move with the default 300 s game.
+        {1, 30000, 0, 0, 0, 450},
+        // Divisor 60 - m for the first 58 half-moves: 31 after the 58th,
+        // then 30 from the 59th on.
+        {58, 31000, 0, 0, 0, 900},
+        {59, 30000, 0, 0, 0, 900},
+        {100, 3000, 0, 0, 0, 90},
+        // A move count of 40: divisor 40 - (m mod 40) + 1.
+        {76, 3000, 40, 0, 0, 900},    // 38 full moves played: divisor 3
+        {80, 41000, 40, 0, 0, 900},   // a new control: divisor 41
+        {0, 41000, 40, 0, 100, 990},  // the increment joins the share
+        // A fixed time per move shows as 90 x seconds without a move count.
+        {10, 30000, 0, 5, 0, 450},
+        {70, 30000, 0, 5, 0, 450},
+        // More than 60 moves per control is treated as no count.
+        {1, 30000, 61, 0, 0, 450},
+        // The clock may run negative; the budget follows it.
+        {1, -600, 0, 0, 0, -9},
+    };
+    for (const Budget& b : cases) {
+        GameLength = b.gameLength;
+        TimeLeft = b.timeLeft;
+        MovesPerControl = b.movesPerControl;
+        SearchTime = b.searchTime;
+        TimeIncrement = b.increment;
+        AllocateTime();
+        EXPECT_EQ(TimePerMove, b.expected) << "half-moves " << b.gameLength;
+    }
+    GameLength = 0;
+    MovesPerControl = SearchTime = TimeIncrement = 0;
+}
+
+TEST(InsufficientMaterial, KnightsAloneCannotMateButBishopAndKnightCan) {
+    struct Case {
+        int pawns, knights, bishops, rooks, queens;
+        bool insufficient;
+    } cases[] = {
+        {0, 0, 0, 0, 0, true},  {0, 2, 0, 0, 0, true},  {0, 0, 1, 0, 0, true},
+        {0, 1, 1, 0, 0, false}, {0, 0, 2, 0, 0, false}, {0, 3, 0, 0, 0, false},
+        {1, 0, 0, 0, 0, false}, {0, 0, 0, 1, 0, false}, {0, 0, 0, 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        WPawns = c.pawns, WKnights = c.knights, WBishops = c.bishops;
+        WRooks = c.rooks, WQueens = c.queens;
+        BPawns = c.pawns, BKnights = c.knights, BBishops = c.bishops;
+        BRooks = c.rooks, BQueens = c.queens;
+        EXPECT_EQ(WhiteMaterialInsufficient(), c.insufficient);
+        EXPECT_EQ(BlackMaterialInsufficient(), c.insufficient);
+    }
+}
+
+TEST(SwitchNumber, ReadsLeadingDigitsAndSaturates) {
+    EXPECT_EQ(SwitchNumber("600"), 600);
+    EXPECT_EQ(SwitchNumber("  -7x"), -7);
+    EXPECT_EQ(SwitchNumber("+12"), 12);
+    EXPECT_EQ(SwitchNumber("abc"), 0);
+    EXPECT_EQ(SwitchNumber(""), 0);
+    EXPECT_GT(SwitchNumber("99999999999999999999999999"), 1000000000000LL);
+}
+
+}  // namespace
+}  // namespace velmorant
