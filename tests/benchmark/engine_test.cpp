@@ -211,8 +211,11 @@ std::string PositionBlock(const std::string& out, int n) {
 }
 
 TEST(TestSuiteSwitch, JudgesEachLineAndTotals) {
+    // The first line is longer than a line buffer of 200 characters, with its
+    // best move at the end.
     const std::string suite =
-        "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - bm Rd8#; id \"mate in one\";\n"
+        "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - c0 \"" + std::string(250, 'x') +
+        "\"; bm Rd8#; id \"mate in one\";\n"
         "2r4k/6pp/7N/3Q4/8/8/8/7K w - - bm Qg8+; id \"mate in two\";\n"
         "4k3/8/8/3n4/4P3/8/8/4K3 w - - bm exd5; id \"won knight\";\n"
         "6k1/5ppp/8/8/8/8/5PPP/3RR1K1 w - - bm Rd8# Re8#; id \"two mates\";\n"
