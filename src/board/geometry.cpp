@@ -180,6 +180,8 @@ void BuildBitMasks() {
 constexpr int kBackRank[8] = {WROOK, WKNIGHT, WBISHOP, WQUEEN, WKING, WBISHOP, WKNIGHT, WROOK};
 constexpr int kStartSlots[16] = {B1, G1, C1, F1, A1, H1, D2, E2, D1, E1, C2, F2, B2, G2, A2, H2};
 
+}  // namespace
+
 void SetUpStartPosition() {
     for (int sq = 0; sq < 64; sq++) Board[sq] = EMPTY;
     for (int f = 0; f < 8; f++) {
@@ -193,8 +195,6 @@ void SetUpStartPosition() {
         BPieceList[slot] = kStartSlots[slot] ^ 56;  // the same file on Black's side
     }
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // Initialisation

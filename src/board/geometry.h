@@ -39,6 +39,10 @@ extern int DiagonalNumber[64][2];
 // to 9 and SideToMove.
 void InitGame();
 
+// Puts the built-in starting position on the board with its piece-list
+// order (king in slot 9). Touches nothing else.
+void SetUpStartPosition();
+
 // Rebuilds the move tables after a game move; sets PlayAgain to 1 and
 // BenchMode to 0.
 void RefreshTables();

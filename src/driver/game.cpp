@@ -13,6 +13,7 @@
 #include "book/book.h"
 #include "driver/benchmark.h"
 #include "driver/display.h"
+#include "driver/history.h"
 #include "driver/input.h"
 #include "driver/settings.h"
 #include "driver/testsuite.h"
@@ -195,6 +196,7 @@ void PlayTurn() {
         GameRecord.from[GameLength] = LastMoveFrom;
         GameRecord.to[GameLength] = LastMoveTo;
         GameLength++;
+        NoteGameMove(LastMoveFrom, LastMoveTo);
         if (!XboardMode) {
             PrintBoard();
             std::printf("Move #%2d time this move %d TimePerMove %d time left %d\n", GameLength / 2,
@@ -334,6 +336,7 @@ int EngineMain(int argc, char* argv[]) {
             return 0;
         }
 
+        MarkGameStart();
         while (GameInProgress) PlayTurn();
     } while (PlayAgain);
 

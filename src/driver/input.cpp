@@ -15,6 +15,7 @@
 #include "board/setup.h"
 #include "driver/benchmark.h"
 #include "driver/display.h"
+#include "driver/history.h"
 #include "driver/settings.h"
 #include "driver/testsuite.h"
 #include "eval/eval.h"
@@ -302,6 +303,7 @@ int GetInput() {
             GameRecord.from[GameLength] = from;
             GameRecord.to[GameLength] = to;
             GameLength++;
+            NoteGameMove(from, to);
             ForceSide = 1 - mover;
             continue;
         }
@@ -333,6 +335,7 @@ void StartNewGameCommand() {
     GameInProgress = 1;
     FiftyMoveCount = 0;
     SideToMove = kWhite;
+    MarkGameStart();
 }
 
 // "sd", "Depth", "DEPTH" and "sfd": the depth setting, with the console
@@ -368,6 +371,7 @@ void SetBoardCommand() {
     GameLength = 0;
     FiftyMoveCount = 0;
     ForceSide = SideToMove;
+    MarkGameStart();
 }
 
 void LoadPositionFileCommand() {
@@ -381,6 +385,11 @@ void LoadPositionFileCommand() {
     }
     LoadPositionFile(file);
     std::fclose(file);
+    // The loaded position starts the game record afresh, as "setboard" does.
+    GameLength = 0;
+    FiftyMoveCount = 0;
+    ForceSide = SideToMove;
+    MarkGameStart();
     PrintBoard();
 }
 
@@ -427,15 +436,65 @@ void PerftCommand() {
 }
 
 // Commands that are accepted and have nothing to do here.
-constexpr const char* kIgnoredCommands[] = {"ClearGameInfo", "InitGameInfo", "beep",   "bogus",
-                                            "draw",          "easy",         "hard",   "hint",
-                                            "ponder",        "random",       "remove", "undo"};
+constexpr const char* kIgnoredCommands[] = {
+    "ClearGameInfo", "InitGameInfo", "beep",   "bogus",    "draw",  "easy",   "hard", "hint",
+    "ponder",        "random",       "xboard", "computer", "pause", "resume", "?",    "."};
+
+// Ignored commands of a GUI that carry one argument.
+constexpr const char* kIgnoredWithArgument[] = {"accepted", "rejected", "ics", "cores",
+                                                "memory",   "variant",  "nps"};
+
+// Ignored commands whose arguments run to the end of the line.
+constexpr const char* kIgnoredWithLine[] = {"option", "egtpath"};
+
+// What the engine tells an xboard-speaking GUI it can do, in answer to
+// "protover".
+constexpr const char* kFeatures =
+    "feature myname=\"Velmorant\" setboard=1 ping=1 usermove=0 san=0 time=1 draw=0 "
+    "sigint=0 sigterm=0 analyze=0 colors=1 reuse=1 playother=0 variants=\"normal\" done=1\n";
 
 }  // namespace
 
 int DoCommand(const std::string& token) {
     for (const char* ignored : kIgnoredCommands)
         if (token == ignored) return kCommandNext;
+    for (const char* ignored : kIgnoredWithArgument) {
+        if (token == ignored) {
+            std::string argument;
+            ReadToken(argument);
+            return kCommandNext;
+        }
+    }
+    for (const char* ignored : kIgnoredWithLine) {
+        if (token == ignored) {
+            ReadRestOfLine();
+            return kCommandNext;
+        }
+    }
+
+    if (token == "protover") {
+        NumberOr(0);
+        std::printf("%s", kFeatures);
+        std::fflush(stdout);
+        return kCommandNext;
+    }
+    if (token == "ping") {
+        std::printf("pong %lld\n", NumberOr(0));
+        std::fflush(stdout);
+        return kCommandNext;
+    }
+    if (token == "undo" || token == "remove") {
+        TakeBackMoves(token == "undo" ? 1 : 2);
+        ForceSide = SideToMove;
+        return kCommandNext;
+    }
+    if (token == "result") {
+        // The GUI has ended the game: nothing more is searched until the
+        // next game begins.
+        ReadRestOfLine();
+        GameInProgress = 0;
+        return kCommandEndsTurn;
+    }
 
     if (token == "abort") {
         InitGame();
@@ -445,6 +504,7 @@ int DoCommand(const std::string& token) {
         GameInProgress = 1;
         FiftyMoveCount = 0;
         SideToMove = kWhite;
+        MarkGameStart();
         return kCommandEndsTurn;
     }
     if (token == "analyze") {
@@ -599,10 +659,14 @@ int DoCommand(const std::string& token) {
     }
 
     // Anything else is a move when it starts with a file letter and a rank
-    // digit; otherwise it is ignored.
+    // digit; otherwise it is ignored, and a GUI is told so.
     if (token.size() >= 2 && token[0] >= 'a' && token[0] <= 'h' && token[1] >= '0' &&
         token[1] <= '8')
         return kCommandMove;
+    if (XboardMode) {
+        std::printf("Error (unknown command): %s\n", token.c_str());
+        std::fflush(stdout);
+    }
     return kCommandNext;
 }
 

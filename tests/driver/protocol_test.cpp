@@ -1,0 +1,116 @@
+// The xboard protocol's handshake, ping, taking moves back, and results.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine_run.h"
+
+namespace velmorant {
+namespace {
+
+using testing::EngineOptions;
+using testing::EngineRun;
+using testing::RunEngine;
+
+std::string Output(std::vector<std::string> args, const std::string& input) {
+    EngineOptions options;
+    options.args = std::move(args);
+    options.input = input;
+    EngineRun run = RunEngine(options);
+    EXPECT_EQ(run.status, 0);
+    return run.out;
+}
+
+TEST(XboardProtocol, HandshakeAnswersWithTheFeatureList) {
+    std::string out =
+        Output({"xboard"}, "xboard\nprotover 2\naccepted setboard\nrejected san\nping 17\nquit\n");
+    EXPECT_EQ(out,
+              "feature myname=\"Velmorant\" setboard=1 ping=1 usermove=0 san=0 time=1 draw=0 "
+              "sigint=0 sigterm=0 analyze=0 colors=1 reuse=1 playother=0 variants=\"normal\" "
+              "done=1\n"
+              "pong 17\n"
+              "Bye, Thanks for the match.\n");
+}
+
+TEST(XboardProtocol, PingIsAnsweredAfterTheMoveBeforeIt) {
+    std::string out = Output({"xboard", "-sd", "2"}, "new\ne2e4\nping 3\nquit\n");
+    size_t move = out.find("1. ... ");
+    size_t pong = out.find("pong 3\n");
+    ASSERT_NE(move, std::string::npos) << out;
+    ASSERT_NE(pong, std::string::npos) << out;
+    EXPECT_LT(move, pong);
+}
+
+TEST(XboardProtocol, UnknownCommandsAreReportedOnlyToTheGui) {
+    EXPECT_NE(
+        Output({"xboard"}, "frobnicate\nquit\n").find("Error (unknown command): frobnicate\n"),
+        std::string::npos);
+    EXPECT_EQ(Output({}, "frobnicate\nquit\n").find("Error"), std::string::npos);
+}
+
+// What a position looks like to the engine: its keys after every half-move
+// and both piece lists.
+std::string Dump(const std::string& setup, const std::string& moves, const std::string& after) {
+    std::string out =
+        Output({}, setup + "force\n" + moves + after + "dumphca\ndumpwpl\ndumpbpl\nquit\n");
+    size_t from = out.find("Move Upper & lower Hash Code arrays");
+    EXPECT_NE(from, std::string::npos) << out;
+    EXPECT_EQ(out.find("Illegal move"), std::string::npos) << out;
+    return from == std::string::npos ? "" : out.substr(from);
+}
+
+TEST(XboardProtocol, UndoAndRemoveRestoreThePositionOfTheShorterGame) {
+    struct Case {
+        const char* name;
+        const char* setup;
+        const char* kept;     // moves that stay
+        const char* dropped;  // moves taken back
+        const char* command;
+    } cases[] = {
+        {"ordinary", "", "e2e4\ne7e5\n", "g1f3\n", "undo\n"},
+        {"capture", "", "e2e4\nd7d5\n", "e4d5\n", "undo\n"},
+        {"two", "", "e2e4\n", "d7d5\ne4d5\n", "remove\n"},
+        {"castling", "", "e2e4\ne7e5\ng1f3\nb8c6\nf1c4\ng8f6\n", "e1g1\n", "undo\n"},
+        {"rook move", "", "e2e4\ne7e5\ng1f3\nb8c6\n", "h1g1\ng8f6\n", "remove\n"},
+        {"en passant", "", "e2e4\na7a6\ne4e5\nd7d5\n", "e5d6\n", "undo\n"},
+        {"after en passant", "", "e2e4\na7a6\ne4e5\nd7d5\ne5d6\n", "c7d6\n", "undo\n"},
+        {"promotion", "setboard 4k3/1P6/8/8/8/8/8/4K3 w - -\n", "", "b7b8q\n", "undo\n"},
+        {"after promotion", "setboard 4k3/1P6/8/8/8/8/8/4K3 w - -\n", "b7b8n\n", "e8e7\n",
+         "undo\n"},
+    };
+    for (const Case& c : cases) {
+        std::string shorter = Dump(c.setup, c.kept, "");
+        std::string undone = Dump(c.setup, std::string(c.kept) + c.dropped, c.command);
+        EXPECT_EQ(undone, shorter) << c.name;
+    }
+}
+
+TEST(XboardProtocol, UndoAtTheStartChangesNothing) {
+    EXPECT_EQ(Dump("", "", "undo\nremove\n"), Dump("", "", ""));
+    // The game goes on normally after it.
+    std::string out = Output({"xboard", "-sd", "2"}, "new\nundo\ne2e4\nquit\n");
+    EXPECT_NE(out.find("1. ... "), std::string::npos) << out;
+    EXPECT_EQ(out.find("Illegal"), std::string::npos) << out;
+}
+
+TEST(XboardProtocol, EngineGoesOnAfterRemove) {
+    // The engine answers e2e4, both moves are taken back, and it answers d2d4
+    // in the starting position.
+    std::string out = Output({"xboard", "-sd", "2"}, "new\ne2e4\nremove\nd2d4\nquit\n");
+    EXPECT_EQ(testing::CountOccurrences(out, "1. ... "), 2) << out;
+    EXPECT_EQ(out.find("Illegal"), std::string::npos) << out;
+}
+
+TEST(XboardProtocol, ResultEndsTheGameWithoutASearch) {
+    std::string out =
+        Output({"xboard", "-sd", "2"}, "new\ne2e4\nresult 1-0 {White resigns}\nping 1\nquit\n");
+    EXPECT_EQ(testing::CountOccurrences(out, "1. ... "), 1) << out;
+    EXPECT_NE(out.find("pong 1\n"), std::string::npos);
+    // A new game can follow at once.
+    out = Output({"xboard", "-sd", "2"}, "new\ne2e4\nresult 0-1 {x}\nnew\nd2d4\nquit\n");
+    EXPECT_EQ(testing::CountOccurrences(out, "1. ... "), 2) << out;
+    EXPECT_EQ(out.find("Illegal"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace velmorant
