@@ -112,8 +112,12 @@ int Think(int side) {
         if (j >= 0) return PlayBookMove(j);
     }
 
-    // 6. Fresh search tables, and the piece counts the null move reads.
+    // 6. Fresh search tables, and the piece counts the null move reads. The
+    // lines of an earlier move are wiped too: the search follows row 0 and
+    // credits the history of each row's first move, so a leftover line would
+    // make the tree depend on what was searched before.
     for (int& last : PVLastPly) last = 0;
+    PrimaryVariation = PrimaryVariationTable{};
     ClearOrderingTables();
     FollowPV = 0;
     PieceCensus(WPieces, BPieces, WPawns, BPawns, BBishops, BKnights, BRooks, BQueens, WBishops,
