@@ -567,10 +567,17 @@ int DoCommand(const std::string& token) {
         return kCommandEndsTurn;
     }
     if (token == "level") {
-        long long moves, base, increment;
+        // Moves per control, the base time (minutes, or minutes:seconds as
+        // GUIs send it; not kept) and the increment.
+        long long moves, base, seconds, increment;
         if (ReadNumber(moves) && moves >= 0) MovesPerControl = ClampToInt(moves, 0, 100000);
-        if (ReadNumber(base) && ReadNumber(increment))
-            TimeIncrement = ClampToInt(increment, 0, 1000000);
+        if (ReadNumber(base)) {
+            if (PeekChar() == ':') {
+                GetChar();
+                ReadNumber(seconds);
+            }
+            if (ReadNumber(increment)) TimeIncrement = ClampToInt(increment, 0, 1000000);
+        }
         return kCommandNext;
     }
     if (token == "lpf") {

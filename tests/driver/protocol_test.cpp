@@ -46,6 +46,9 @@ TEST(XboardProtocol, UnknownCommandsAreReportedOnlyToTheGui) {
         Output({"xboard"}, "frobnicate\nquit\n").find("Error (unknown command): frobnicate\n"),
         std::string::npos);
     EXPECT_EQ(Output({}, "frobnicate\nquit\n").find("Error"), std::string::npos);
+    // The base time of "level" may come as minutes:seconds; nothing is left over.
+    EXPECT_EQ(Output({"xboard"}, "level 0 0:20 0\nlevel 40 5 0\nquit\n"),
+              "Bye, Thanks for the match.\n");
 }
 
 // What a position looks like to the engine: its keys after every half-move
