@@ -4,6 +4,7 @@
 #include "board/hash.h"
 #include "board/move.h"
 #include "board/setup.h"
+#include "driver/input.h"
 #include "driver/settings.h"
 
 namespace velmorant {
@@ -45,31 +46,20 @@ int TakeBackMoves(int count) {
     GameLength = 0;
     FiftyMoveCount = 0;
     LastMoveFrom = LastMoveTo = 0;
+    // The kept moves are entered again as they are replayed.
+    GameMoveCount = 0;
     for (int i = 0; i < keep; i++) {
-        const GameMove& m = GameMoves[i];
-        int mover = SideToMove;
+        const GameMove m = GameMoves[i];
         int piece = Board[m.from];
-        bool pawn = piece == WPAWN || piece == BPAWN;
-        if (!pawn && Board[m.to] == EMPTY)
-            FiftyMoveCount++;
-        else
-            FiftyMoveCount = 0;
-        bool promotes = pawn && (RankOf(m.to) == 0 || RankOf(m.to) == 7);
-        // A move from a king's home square gives up castling whatever moves.
-        if (m.from == E1) WCanCastle = 0, CastleFlags &= 12;
-        if (m.from == E8) BCanCastle = 0, CastleFlags &= 3;
-        PlayMove(m.from, m.to, promotes ? m.pieceAfter : 0);
-        PositionHash(1 - mover, CastleFlags, HashHistory[0][GameLength + 1],
-                     HashHistory[1][GameLength + 1]);
-        GameRecord.from[GameLength] = m.from;
-        GameRecord.to[GameLength] = m.to;
-        GameLength++;
-        SideToMove = 1 - mover;
+        bool promotes =
+            (piece == WPAWN || piece == BPAWN) && (RankOf(m.to) == 0 || RankOf(m.to) == 7);
+        PlayEnteredMove(SideToMove, m.from, m.to, promotes ? m.pieceAfter : 0);
+        RecordGameMove(SideToMove, m.from, m.to);
+        SideToMove = 1 - SideToMove;
         LastMoveFrom = m.from;
         LastMoveTo = m.to;
         if (GameLength > 15) RebuildPieceLists();
     }
-    GameMoveCount = keep;
     return count;
 }
 

@@ -1,5 +1,6 @@
 #include "driver/input.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -114,6 +115,59 @@ std::string ReadRestOfLine() {
     }
     if (PeekChar() == '\n') GetChar();
     return line;
+}
+
+bool ReadLine(std::string& line) {
+    line.clear();
+    if (PeekChar() == EOF) return false;
+    for (int c = GetChar(); c != EOF && c != '\n'; c = GetChar())
+        if (line.size() < kMaxTokenLength && c != '\r') line += static_cast<char>(c);
+    return true;
+}
+
+namespace {
+
+// Moves the unread input to the front of the buffer and reads more behind
+// it; false when nothing more came.
+bool ReadMoreInput() {
+    if (InputEnded) return false;
+    std::memmove(InputBuffer, InputBuffer + InputPos, InputLen - InputPos);
+    InputLen -= InputPos;
+    InputPos = 0;
+    if (InputLen == static_cast<int>(sizeof InputBuffer)) return false;
+    for (;;) {
+        ssize_t got = read(0, InputBuffer + InputLen, sizeof InputBuffer - InputLen);
+        if (got > 0) {
+            InputLen += static_cast<int>(got);
+            return true;
+        }
+        if (got < 0 && errno == EINTR) continue;
+        InputEnded = true;
+        return false;
+    }
+}
+
+}  // namespace
+
+bool InputLineWaiting() {
+    for (;;) {
+        if (std::memchr(InputBuffer + InputPos, '\n', InputLen - InputPos)) return true;
+        if (InputEnded) return InputPos < InputLen;
+        pollfd fd{0, POLLIN, 0};
+        if (poll(&fd, 1, 0) <= 0) return false;
+        if (!ReadMoreInput()) return InputEnded;
+    }
+}
+
+bool NextTokenIs(const char* word) {
+    SkipBlanks();
+    const int length = static_cast<int>(std::strlen(word));
+    while (InputLen - InputPos <= length && ReadMoreInput()) {
+    }
+    int available = InputLen - InputPos;
+    if (available < length || std::memcmp(InputBuffer + InputPos, word, length) != 0) return false;
+    return available == length ||
+           IsBlank(static_cast<unsigned char>(InputBuffer[InputPos + length]));
 }
 
 int ClampToInt(long long value, int low, int high) {
@@ -232,6 +286,28 @@ bool ThirdRepetition(int entry) {
 
 }  // namespace
 
+void PlayEnteredMove(int side, int from, int to, int kind) {
+    int piece = Board[from];
+    if (piece != WPAWN && piece != BPAWN && Board[to] == EMPTY)
+        FiftyMoveCount++;
+    else
+        FiftyMoveCount = 0;
+    ClearRightsOfEnteredMove(from);
+    int savedSide = SideToMove;
+    SideToMove = side;
+    PlayMove(from, to, kind);
+    SideToMove = savedSide;
+}
+
+void RecordGameMove(int side, int from, int to) {
+    PositionHash(1 - side, CastleFlags, HashHistory[0][GameLength + 1],
+                 HashHistory[1][GameLength + 1]);
+    GameRecord.from[GameLength] = from;
+    GameRecord.to[GameLength] = to;
+    GameLength++;
+    NoteGameMove(from, to);
+}
+
 bool HasLegalMove(int side) {
     int count = GenerateMoves(side, CastleMaskFromRights(), 0);
     for (int i = 0; i < count; i++) {
@@ -279,38 +355,23 @@ int GetInput() {
         LastMoveFrom = from;
         LastMoveTo = to;
 
-        // 3. Fifty-move count, judged on the board before the move.
-        int piece = Board[from];
-        if (piece != WPAWN && piece != BPAWN && Board[to] == EMPTY)
-            FiftyMoveCount++;
-        else
-            FiftyMoveCount = 0;
-        result = FiftyMoveCount >= 100 ? kInputFiftyMoves : kInputMove;
+        // 3. The fifty-move count, the castling rights, then the move with
+        // its castling rook, en passant pawn or promoted piece.
+        PlayEnteredMove(mover, from, to, kind);
 
-        // 4. Castling rights, then the move with its castling rook, en
-        // passant pawn or promoted piece.
-        ClearRightsOfEnteredMove(from);
-        int savedSide = SideToMove;
-        SideToMove = mover;
-        PlayMove(from, to, kind);
-        SideToMove = savedSide;
-
-        // 5. Force-mode moves go straight into the game record; the engine
+        // 4. Force-mode moves go straight into the game record; the engine
         // does not reply to them.
         if (ForceMode) {
-            PositionHash(1 - mover, CastleFlags, HashHistory[0][GameLength + 1],
-                         HashHistory[1][GameLength + 1]);
-            GameRecord.from[GameLength] = from;
-            GameRecord.to[GameLength] = to;
-            GameLength++;
-            NoteGameMove(from, to);
+            RecordGameMove(mover, from, to);
             ForceSide = 1 - mover;
             continue;
         }
         break;
     }
 
-    // 6. The new position's keys, and the repetition test.
+    // 5. The fifty-move rule, the new position's keys, and the repetition
+    // test.
+    result = FiftyMoveCount >= 100 ? kInputFiftyMoves : kInputMove;
     int entry = GameLength + 1;
     PositionHash(1 - SideToMove, CastleFlags, HashHistory[0][entry], HashHistory[1][entry]);
     if (GameLength > 6 && ThirdRepetition(entry)) result = kInputRepetition;

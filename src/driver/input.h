@@ -30,6 +30,16 @@ bool ReadToken(std::string& token);
 bool ReadNumber(long long& value);
 std::string ReadRestOfLine();
 
+// Reads one line of input, without its newline; false at the end of input.
+bool ReadLine(std::string& line);
+
+// Whether a whole line is waiting on standard input; never blocks.
+bool InputLineWaiting();
+
+// Whether the next token waiting on standard input is `word`; reads (and
+// blocks) as far as needed to tell, but consumes nothing but blanks.
+bool NextTokenIs(const char* word);
+
 // Clamps a number read from outside into a range.
 int ClampToInt(long long value, int low, int high);
 
@@ -42,6 +52,15 @@ bool ParseMove(const std::string& token, int& from, int& to, char& promotion);
 // a letter is to a queen. Returns kNotLegal when the move is not legal.
 constexpr int kNotLegal = -1000;
 int LegalMoveKind(int side, int from, int to, char promotion);
+
+// Plays a legal move entered for a side: the fifty-move count, the
+// castling rights given up by leaving a king's or rook's home square, and the
+// move itself with PlayMove. SideToMove is left as it was.
+void PlayEnteredMove(int side, int from, int to, int kind);
+
+// Enters a move just played by a side into GameRecord, HashHistory and the
+// game's move list, and advances GameLength.
+void RecordGameMove(int side, int from, int to);
 
 // Whether a side has a legal move in the current position (uses move-stack
 // row 0).
