@@ -90,7 +90,7 @@ int BookTreeFind(std::uint64_t key1, std::uint64_t key2);
 // this game have failed, or kBookNoMove. Leaves the position as it found it.
 int BookProbe(int side, int moveCount);
 
-// The same for the whole root move list of the search (RootMoveCount).
+// The same over the whole root list of the search (RootMoveCount entries).
 int BookProbe(int side);
 
 // The book line of the position that root move i of MoveStack row 0 leads

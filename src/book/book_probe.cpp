@@ -4,6 +4,7 @@
 #include "board/hash.h"
 #include "book/book.h"
 #include "driver/settings.h"
+#include "search/search.h"
 
 namespace velmorant {
 
@@ -167,5 +168,7 @@ int BookProbe(int side, int moveCount) {
     BookMisses++;
     return kBookNoMove;
 }
+
+int BookProbe(int side) { return BookProbe(side, RootMoveCount); }
 
 }  // namespace velmorant
