@@ -1,10 +1,13 @@
 #include "driver/game.h"
 
+#include <unistd.h>
+
 #include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "board/attack.h"
 #include "board/board.h"
@@ -17,6 +20,7 @@
 #include "driver/input.h"
 #include "driver/settings.h"
 #include "driver/testsuite.h"
+#include "driver/uci.h"
 #include "eval/eval.h"
 #include "search/search.h"
 #include "search/think.h"
@@ -295,6 +299,7 @@ int EngineMain(int argc, char* argv[]) {
     DepthLog = std::fopen("depth.log", "w");
     TraceLog = std::fopen("trace.log", "w");
 
+    bool firstCycle = true;
     do {
         // Cycle initialisation.
         XboardMode = 0;
@@ -314,6 +319,16 @@ int EngineMain(int argc, char* argv[]) {
             std::fflush(stdout);
             return switches.status;
         }
+
+        // A UCI GUI announces itself with "uci" as the first word. Before a
+        // greeting goes to a pipe, look whether that is what comes.
+        if (!XboardMode && firstCycle && !isatty(0) && NextTokenIs("uci")) {
+            std::string word;
+            ReadToken(word);
+            RunUci();
+            break;
+        }
+        firstCycle = false;
 
         // Greeting.
         if (XboardMode) {
@@ -340,7 +355,7 @@ int EngineMain(int argc, char* argv[]) {
         while (GameInProgress) PlayTurn();
     } while (PlayAgain);
 
-    std::printf("Bye, Thanks for the match.\n");
+    if (!UciMode) std::printf("Bye, Thanks for the match.\n");
     std::fflush(stdout);
     if (DepthLog) std::fclose(DepthLog);
     if (TraceLog) std::fclose(TraceLog);

@@ -19,6 +19,7 @@
 #include "driver/history.h"
 #include "driver/settings.h"
 #include "driver/testsuite.h"
+#include "driver/uci.h"
 #include "eval/eval.h"
 #include "movegen/movegen.h"
 #include "search/perft.h"
@@ -268,6 +269,9 @@ void ClearRightsOfEnteredMove(int from) {
     }
 }
 
+// Whether any word has been read from the input yet.
+bool AnyTokenRead;
+
 // The colour whose move comes next in force mode: the side to move when
 // force mode began (or a setboard set), alternating after each move.
 int ForceSide;
@@ -333,6 +337,12 @@ int GetInput() {
             if (!XboardMode) std::printf("Enter Move: ");
             if (!ReadToken(token)) token = "quit";  // the end of input ends the program
             if (!XboardMode) std::printf("%s\n", token.c_str());
+            // "uci" as the very first word switches to that protocol for good.
+            if (token == "uci" && !AnyTokenRead) {
+                RunUci();
+                return kCommandQuit;
+            }
+            AnyTokenRead = true;
             code = DoCommand(token);
         } while (code == kCommandNext);
         if (code != kCommandMove) return code;

@@ -20,6 +20,7 @@ int MovesPerControl;
 int TimeIncrement;
 
 int XboardMode;
+int UciMode;
 int BenchMode;
 int WaitForInput = 1;
 int GameInProgress = 1;

@@ -33,6 +33,7 @@ extern int TimeIncrement;      // added to each move's share of the clock
 
 // Modes of the run.
 extern int XboardMode;      // driven by xboard: no prompts, echo or boards
+extern int UciMode;         // driven by a UCI GUI: info lines and bestmove only
 extern int BenchMode;       // benchmark suite to run (0 = none)
 extern int WaitForInput;    // 1 = the opponent moves next, 0 = the engine
 extern int GameInProgress;  // the game loop runs while nonzero

@@ -7,6 +7,7 @@
 #include "board/move.h"
 #include "driver/display.h"
 #include "driver/settings.h"
+#include "driver/uci.h"
 #include "eval/material.h"
 #include "eval/positional.h"
 #include "movegen/movegen.h"
@@ -71,6 +72,11 @@ bool KingAttacked(int side) {
 // interval; sets TimeUp and returns true when the move's budget is spent.
 bool ClockExpired() {
     if (TimeCheckNodes < TimeCheckInterval) return false;
+    // A UCI GUI may stop the search at any clock check.
+    if (UciSearchInterrupted()) {
+        TimeUp = 1;
+        return true;
+    }
     ElapsedTime = GetCentiseconds() - StartTime;
     if (ElapsedTime > TimePerMove) {
         TimeUp = 1;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "board/attack.h"
 #include "board/board.h"
@@ -32,6 +33,7 @@ bool IrreversibleMove(int from, int to) {
 
 // Prints the engine's move for xboard: "\n12. ... e7e8" and the suffix.
 void PrintXboardMove(int from, int to, const char* suffix) {
+    if (UciMode) return;
     std::printf("\n%d. ... %c%d%c%d%s", GameLength / 2 + 1, FileLetter(from), RankDigit(from),
                 FileLetter(to), RankDigit(to), suffix);
     std::fflush(stdout);
@@ -72,8 +74,73 @@ const char* PromotionSuffix(int kind) {
 }  // namespace
 
 void PrintThinkingLine(int iteration, int best) {
+    if (UciMode) {
+        PrintUciInfo(iteration, best);
+        return;
+    }
     std::printf("%d %d %d %ld %s\n", iteration + 1, best / 10, ElapsedTime,
                 static_cast<long>(NodesSearched) + LeafNodes, PVText().c_str());
+    std::fflush(stdout);
+}
+
+// The moves of the root's line that are legal one after the other, each
+// with its promotion letter. The line's tail can hold moves left over from an
+// earlier line, which a UCI GUI must not be shown. The board is restored;
+// the last move-stack row serves as scratch space.
+std::string LegalLineText(int side) {
+    BoardSnapshot saved;
+    saved.Save();
+    const int gameLength = GameLength;
+    const int scratch = kMaxPly - 1;
+    std::string text;
+    for (int k = 0; k <= PVLastPly[0] && k < kPVColumns; k++) {
+        const int from = PrimaryVariation.from[0][k], to = PrimaryVariation.to[0][k];
+        const int kind = PrimaryVariation.kind[0][k];
+        int castle = 0;
+        if (WCanCastle) castle |= (WCastleKingside ? 1 : 0) | (WCastleQueenside ? 2 : 0);
+        if (BCanCastle) castle |= (BCastleKingside ? 4 : 0) | (BCastleQueenside ? 8 : 0);
+        const int n = GenerateMoves(side, castle, scratch);
+        bool found = false;
+        for (int i = 0; i < n && !found; i++) {
+            found = MoveStack.from[scratch][i] == from && MoveStack.to[scratch][i] == to &&
+                    MoveStack.kind[scratch][i] == kind;
+        }
+        if (!found || GameLength >= kGameRecordSize) break;
+        SideToMove = side;
+        PlayMove(from, to, kind);
+        if (SquareAttacked(KingSquare(side), side)) break;
+        GameRecord.from[GameLength] = from;
+        GameRecord.to[GameLength] = to;
+        GameLength++;
+        text += ' ';
+        text += FileLetter(from);
+        text += std::to_string(RankDigit(from));
+        text += FileLetter(to);
+        text += std::to_string(RankDigit(to));
+        const char* suffix = PromotionSuffix(kind);
+        if (suffix[0] != '\n') text += suffix[0];
+        side ^= 1;
+    }
+    GameLength = gameLength;
+    saved.Restore();
+    return text;
+}
+
+// The same figures in the form of a UCI "info" line: mate scores as moves to
+// mate, time in milliseconds, and the legal part of the line.
+void PrintUciInfo(int iteration, int best) {
+    const long long nodes = static_cast<long long>(NodesSearched) + LeafNodes;
+    const int elapsed = GetCentiseconds() - StartTime;
+    std::string score;
+    if (best > kMateFound)
+        score = "mate " + std::to_string(kMateScore - best + 1);
+    else if (best < -kMateFound)
+        score = "mate -" + std::to_string(best + kMateScore);
+    else
+        score = "cp " + std::to_string(best / 10);
+    std::printf("info depth %d score %s nodes %lld nps %lld time %d pv%s\n", iteration + 1,
+                score.c_str(), nodes, elapsed > 0 ? nodes * 100 / elapsed : nodes, elapsed * 10,
+                LegalLineText(SideToMove).c_str());
     std::fflush(stdout);
 }
 
@@ -220,10 +287,10 @@ int Think(int side) {
     // 11. No legal move: checkmate or stalemate.
     if (alegalmove == 0 && best < kMateFound) {
         if (SquareAttacked(KingSquare(side), side)) {
-            std::printf(side == kWhite ? "Black mates!\n" : "White mates!\n");
+            if (!UciMode) std::printf(side == kWhite ? "Black mates!\n" : "White mates!\n");
             best = -kMateScore;
         } else {
-            std::printf("Drawn Game!\n");
+            if (!UciMode) std::printf("Drawn Game!\n");
             best = 0;
         }
         GameInProgress = 0;
@@ -256,7 +323,7 @@ int Think(int side) {
 
     // 15. The fifty-move rule ends the game after this move.
     if (FiftyMoveCount >= 100) {
-        std::printf("1/2-1/2 {Draw by 50 Move Rule}\n");
+        if (!UciMode) std::printf("1/2-1/2 {Draw by 50 Move Rule}\n");
         best = 0;
         GameInProgress = 0;
     }

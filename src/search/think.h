@@ -15,4 +15,8 @@ int Think(int side);
 // hundredths of a pawn, elapsed centiseconds, nodes and the line.
 void PrintThinkingLine(int iteration, int best);
 
+// The thinking line as UCI "info depth ... score ... nodes ... nps ... time ...
+// pv ..." while a UCI GUI drives the engine.
+void PrintUciInfo(int iteration, int best);
+
 }  // namespace velmorant

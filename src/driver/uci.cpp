@@ -1,0 +1,367 @@
+#include "driver/uci.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/board.h"
+#include "board/geometry.h"
+#include "board/setup.h"
+#include "book/book.h"
+#include "driver/game.h"
+#include "driver/history.h"
+#include "driver/input.h"
+#include "driver/settings.h"
+#include "search/search.h"
+#include "search/think.h"
+#include "search/tt.h"
+
+namespace velmorant {
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// State of the UCI session
+// ---------------------------------------------------------------------------
+
+int OwnBook = 1;                        // "OwnBook": consult the opening book
+std::string LastPosition = "startpos";  // arguments of the last accepted "position"
+long long NodeLimit;                    // "go nodes": stop after this many nodes, 0 = none
+int StopRequested;                      // "stop" arrived during the search
+int QuitRequested;                      // "quit" arrived, or the input ended
+std::vector<std::string> PendingLines;  // lines that arrived during a search
+
+void Say(const char* text) {
+    std::printf("%s\n", text);
+    std::fflush(stdout);
+}
+
+std::vector<std::string> Words(const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+// A new game: the tables cleared, book misses forgotten, the start position.
+void NewGame() {
+    KingSlot = 9;
+    InitGame();
+    SideToMove = kWhite;
+    GameLength = 0;
+    FiftyMoveCount = 0;
+    GameInProgress = 1;
+    MarkGameStart();
+}
+
+// ---------------------------------------------------------------------------
+// "position"
+// ---------------------------------------------------------------------------
+
+// Sets up the position of a "position" command (its words after the command
+// word). On failure the reason is returned and the board may be anything.
+std::string SetUpPosition(const std::vector<std::string>& words) {
+    size_t i = 0;
+    if (i < words.size() && words[i] == "startpos") {
+        SetUpStartPosition();
+        KingSlot = 9;
+        WPieceListLen = BPieceListLen = kPieceSlots;
+        WCastleKingside = WCastleQueenside = WCanCastle = 1;
+        BCastleKingside = BCastleQueenside = BCanCastle = 1;
+        CastleFlags = 15;
+        SideToMove = kWhite;
+        FiftyMoveCount = 0;
+        i++;
+    } else if (i < words.size() && words[i] == "fen") {
+        std::string fen;
+        std::vector<std::string> fields;
+        for (i++; i < words.size() && words[i] != "moves"; i++) fields.push_back(words[i]);
+        for (const std::string& field : fields) fen += field + " ";
+        std::string reason = LoadFenChecked(fen.c_str());
+        if (!reason.empty()) return "illegal position: " + reason;
+        RebuildPieceLists();
+        CastleFlags = CastleMaskFromRights();
+        // The half-move clock, when given, carries the fifty-move count.
+        FiftyMoveCount = fields.size() >= 5 ? ClampToInt(std::atoll(fields[4].c_str()), 0, 99) : 0;
+    } else {
+        return "position needs startpos or fen";
+    }
+    GameLength = 0;
+    MarkGameStart();
+    if (i < words.size() && words[i] == "moves") i++;
+    for (; i < words.size(); i++) {
+        int from, to;
+        char promotion;
+        int kind = kNotLegal;
+        if (GameLength >= kMaxGameMoves) return "too many moves";
+        if (ParseMove(words[i], from, to, promotion))
+            kind = LegalMoveKind(SideToMove, from, to, promotion);
+        if (kind == kNotLegal) return "illegal move " + words[i];
+        PlayEnteredMove(SideToMove, from, to, kind);
+        RecordGameMove(SideToMove, from, to);
+        SideToMove = 1 - SideToMove;
+        LastMoveFrom = from;
+        LastMoveTo = to;
+        if (GameLength > 15) RebuildPieceLists();
+    }
+    return "";
+}
+
+void PositionCommand(const std::string& line) {
+    std::vector<std::string> words = Words(line);
+    words.erase(words.begin());
+    std::string arguments = line.substr(line.find("position") + 8);
+    std::string reason = SetUpPosition(words);
+    if (reason.empty()) {
+        LastPosition = arguments;
+        return;
+    }
+    std::printf("info string %s\n", reason.c_str());
+    std::fflush(stdout);
+    SetUpPosition(Words(LastPosition));  // the position stays as it was
+}
+
+// ---------------------------------------------------------------------------
+// "go"
+// ---------------------------------------------------------------------------
+
+// The move's text with its promotion letter, read off the board after the
+// move: a pawn that reached the last rank became the piece standing there.
+std::string UciMoveText(int from, int to, int pieceBefore) {
+    std::string text = "abcdefgh"[from & 7] + std::to_string(from / 8 + 1) + "abcdefgh"[to & 7] +
+                       std::to_string(to / 8 + 1);
+    bool pawn = pieceBefore == WPAWN || pieceBefore == BPAWN;
+    if (pawn && (RankOf(to) == 0 || RankOf(to) == 7)) text += "pnbrqk"[Board[to] % 6];
+    return text;
+}
+
+long long Argument(const std::vector<std::string>& words, const char* name, long long fallback) {
+    for (size_t i = 0; i + 1 < words.size(); i++)
+        if (words[i] == name) return std::atoll(words[i + 1].c_str());
+    return fallback;
+}
+
+bool HasWord(const std::vector<std::string>& words, const char* name) {
+    for (const std::string& w : words)
+        if (w == name) return true;
+    return false;
+}
+
+// Waits for "stop" after a search that ended by itself while the GUI asked
+// for an endless one.
+void WaitForStop() {
+    std::string line;
+    while (!StopRequested && !QuitRequested) {
+        if (!ReadLine(line)) {
+            QuitRequested = 1;
+            break;
+        }
+        std::vector<std::string> words = Words(line);
+        if (words.empty()) continue;
+        if (words[0] == "stop")
+            StopRequested = 1;
+        else if (words[0] == "quit")
+            QuitRequested = 1;
+        else if (words[0] == "isready")
+            Say("readyok");
+        else if (words[0] != "ponderhit")
+            PendingLines.push_back(line);
+    }
+}
+
+void GoCommand(const std::string& line) {
+    std::vector<std::string> words = Words(line);
+    const int us = SideToMove;
+    const bool white = us == kWhite;
+
+    // 1. The clock settings of the engine from the GUI's limits.
+    const long long movetime = Argument(words, "movetime", 0);
+    const long long ourTime = Argument(words, white ? "wtime" : "btime", -1);
+    const long long ourIncrement = Argument(words, white ? "winc" : "binc", 0);
+    const long long movesToGo = Argument(words, "movestogo", 0);
+    const long long depth = Argument(words, "depth", 0);
+    const bool infinite = HasWord(words, "infinite") || HasWord(words, "ponder");
+    NodeLimit = Argument(words, "nodes", 0);
+
+    FixedDepth = 0;
+    SearchTime = 0;
+    MAXDEPTH = depth > 0 ? ClampToInt(depth, 1, kMaxSearchDepth) : kMaxSearchDepth;
+    if (movetime > 0 && !infinite) {
+        TimePerMove = ClampToInt(movetime / 10, 1, kMaxClock);
+        TimeLeft = kMaxClock;
+    } else if (ourTime >= 0 && !infinite) {
+        TimeLeft = ClampToInt(ourTime / 10, 0, kMaxClock);
+        TimeIncrement = ClampToInt(ourIncrement / 10, 0, kMaxClock);
+        MovesPerControl = ClampToInt(movesToGo, 0, 60);
+        AllocateTime();
+        // Never plan to spend more than is on the clock.
+        int ceiling = TimeLeft * 9 / 10 - 5;
+        if (TimePerMove > ceiling) TimePerMove = ceiling > 1 ? ceiling : 1;
+    } else {
+        // Depth, nodes, infinite or nothing: no time limit.
+        TimePerMove = kMaxClock;
+        TimeLeft = kMaxClock;
+    }
+    // The clock is read, and the input looked at, every few thousand nodes.
+    long long interval = 150LL * TimePerMove;
+    if (interval > 4000) interval = 4000;
+    if (NodeLimit > 0 && interval > NodeLimit / 8) interval = NodeLimit / 8;
+    TimeCheckInterval = interval < 100 ? 100 : static_cast<int>(interval);
+
+    // 2. Search from the position without changing the game.
+    BoardSnapshot before;
+    before.Save();
+    const int gameLength = GameLength, fifty = FiftyMoveCount;
+    BookEnabled = OwnBook;
+    StopRequested = 0;
+    StartTime = GetCentiseconds();
+    TimeUp = 0;
+    TimeCheckNodes = 0;
+    NodesSearched = 0;
+    LeafNodes = 0;
+    GameInProgress = 1;
+    Think(us);
+
+    // Without a legal move nothing was played, and "0000" says so.
+    std::string best = "0000";
+    bool moved = std::memcmp(before.board, Board, sizeof Board) != 0;
+    if (moved) best = UciMoveText(LastMoveFrom, LastMoveTo, before.board[LastMoveFrom]);
+    before.Restore();
+    GameLength = gameLength;
+    FiftyMoveCount = fifty;
+    GameInProgress = 1;
+
+    // 3. An endless search answers only when stopped.
+    if (infinite) WaitForStop();
+    std::printf("bestmove %s\n", best.c_str());
+    std::fflush(stdout);
+    NodeLimit = 0;
+}
+
+// ---------------------------------------------------------------------------
+// "setoption"
+// ---------------------------------------------------------------------------
+
+void SetOptionCommand(const std::string& line) {
+    // setoption name <name, may hold blanks> [value <value>]
+    size_t name = line.find(" name ");
+    if (name == std::string::npos) return;
+    size_t value = line.find(" value ", name);
+    std::string option =
+        line.substr(name + 6, value == std::string::npos ? std::string::npos : value - name - 6);
+    std::string argument = value == std::string::npos ? "" : line.substr(value + 7);
+    while (!option.empty() && option.back() == ' ') option.pop_back();
+    while (!argument.empty() && (argument.back() == ' ' || argument.back() == '\r'))
+        argument.pop_back();
+
+    if (option == "OwnBook") {
+        OwnBook = argument == "true";
+    } else if (option == "BookFile") {
+        if (!LoadBookFile(argument)) {
+            std::printf("info string cannot read book %s\n", argument.c_str());
+            std::fflush(stdout);
+        }
+    } else if (option == "Clear Hash") {
+        ClearHashTables();
+    } else {
+        std::printf("info string unknown option %s\n", option.c_str());
+        std::fflush(stdout);
+    }
+}
+
+// The identification and the options, ended by "uciok".
+void SayHello() {
+    Say("id name Velmorant");
+    Say("id author the Velmorant developers");
+    Say("option name OwnBook type check default true");
+    Say("option name BookFile type string default opening.epd");
+    Say("option name Clear Hash type button");
+    Say("uciok");
+}
+
+// Carries out one line; false once the session is over.
+bool UciCommand(const std::string& line) {
+    std::vector<std::string> words = Words(line);
+    if (words.empty()) return true;
+    const std::string& command = words[0];
+    if (command == "quit") return false;
+    if (command == "isready")
+        Say("readyok");
+    else if (command == "ucinewgame")
+        NewGame();
+    else if (command == "position")
+        PositionCommand(line);
+    else if (command == "go")
+        GoCommand(line);
+    else if (command == "setoption")
+        SetOptionCommand(line);
+    else if (command == "uci")
+        SayHello();
+    else if (command == "stop" || command == "ponderhit" || command == "debug" ||
+             command == "register")
+        return true;
+    else {
+        std::printf("info string unknown command %s\n", command.c_str());
+        std::fflush(stdout);
+    }
+    return !QuitRequested;
+}
+
+}  // namespace
+
+bool UciSearchInterrupted() {
+    if (!UciMode) return false;
+    if (NodeLimit > 0 && static_cast<long long>(NodesSearched) + LeafNodes >= NodeLimit)
+        return true;
+    // Lines are taken in order: once one has to wait for the search to end,
+    // nothing after it is read before it is served.
+    std::string line;
+    while (!StopRequested && !QuitRequested && PendingLines.empty() && InputLineWaiting()) {
+        if (!ReadLine(line)) {
+            QuitRequested = 1;
+            break;
+        }
+        std::vector<std::string> words = Words(line);
+        if (words.empty()) continue;
+        if (words[0] == "stop")
+            StopRequested = 1;
+        else if (words[0] == "quit")
+            QuitRequested = 1;
+        else if (words[0] == "isready")
+            Say("readyok");
+        else if (words[0] != "ponderhit")
+            PendingLines.push_back(line);
+    }
+    return StopRequested || QuitRequested;
+}
+
+void RunUci() {
+    if (!UciMode) {
+        UciMode = 1;
+        XboardMode = 1;  // nothing of the console's talk
+        NewGame();
+        PostMode = 1;
+    }
+    SayHello();
+
+    std::string line;
+    for (;;) {
+        if (!PendingLines.empty()) {
+            line = PendingLines.front();
+            PendingLines.erase(PendingLines.begin());
+        } else if (QuitRequested || !ReadLine(line)) {
+            break;
+        }
+        if (!UciCommand(line)) break;
+        // InitGame, run by a new game, switches the thinking lines off.
+        PostMode = 1;
+    }
+    QuitRequested = 1;
+    PlayAgain = 0;
+    GameInProgress = 0;
+}
+
+}  // namespace velmorant

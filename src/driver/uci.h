@@ -1,0 +1,17 @@
+// The UCI protocol, spoken for the rest of the run when the first token read
+// is "uci". It drives the same search as the game loop.
+#pragma once
+
+namespace velmorant {
+
+// Answers the "uci" handshake and serves UCI commands until "quit" or the
+// end of input.
+void RunUci();
+
+// Called by the search at its clock checks while UCI is spoken: reads any
+// line waiting on standard input without blocking, stops the search on
+// "stop" or "quit" (and on the node limit of "go nodes"), answers "isready".
+// Returns true when the search must stop.
+bool UciSearchInterrupted();
+
+}  // namespace velmorant

@@ -1,0 +1,266 @@
+// The UCI protocol through the binary: handshake, positions, each kind of
+// "go", "stop", bad input, and a match against the engine's xboard side.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "engine_process.h"
+#include "engine_run.h"
+#include "replay.h"
+
+namespace velmorant {
+namespace {
+
+using testing::EngineProcess;
+
+// Lines up to and including the first that starts with `prefix`.
+std::vector<std::string> ReadUntil(EngineProcess& engine, const std::string& prefix,
+                                   int timeoutMs = 30000) {
+    std::vector<std::string> lines;
+    std::string line;
+    while (engine.ReadLine(line, timeoutMs)) {
+        lines.push_back(line);
+        if (line.rfind(prefix, 0) == 0) break;
+    }
+    return lines;
+}
+
+std::string BestMove(const std::vector<std::string>& lines) {
+    if (lines.empty() || lines.back().rfind("bestmove ", 0) != 0) return "";
+    return lines.back().substr(9);
+}
+
+void Handshake(EngineProcess& engine) {
+    engine.Send("uci");
+    std::vector<std::string> lines = ReadUntil(engine, "uciok");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "uciok");
+}
+
+TEST(Uci, HandshakeNamesTheEngineAndItsOptionsAndNothingElse) {
+    EngineProcess engine({});
+    engine.Send("uci");
+    std::vector<std::string> lines = ReadUntil(engine, "uciok");
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "id name Velmorant");
+    EXPECT_EQ(lines[1].rfind("id author ", 0), 0u);
+    const std::vector<std::string> options(lines.begin() + 2, lines.end() - 1);
+    EXPECT_EQ(options,
+              (std::vector<std::string>{"option name OwnBook type check default true",
+                                        "option name BookFile type string default opening.epd",
+                                        "option name Clear Hash type button"}));
+    engine.Send("isready");
+    std::string line;
+    ASSERT_TRUE(engine.ReadLine(line));
+    EXPECT_EQ(line, "readyok");
+    engine.Send("quit");
+    EXPECT_EQ(engine.Finish(), 0);
+}
+
+TEST(Uci, SpeaksNothingButUciWhenPiped) {
+    testing::EngineOptions options;
+    options.input = "uci\nisready\nquit\n";
+    testing::EngineRun run = testing::RunEngine(options);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.rfind("id name Velmorant\n", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find("uciok\nreadyok\n"), std::string::npos);
+    EXPECT_EQ(run.out.find("Hello"), std::string::npos);
+    EXPECT_EQ(run.out.find("Bye"), std::string::npos);
+}
+
+TEST(Uci, SearchesThePositionWithItsMovesAndLeavesTheGameAlone) {
+    EngineProcess engine({});
+    Handshake(engine);
+    engine.Send("setoption name OwnBook value false");
+    engine.Send("ucinewgame");
+    // En passant, castling and a promotion inside the moves.
+    engine.Send("position fen 4k3/1P6/8/8/8/8/8/R3K3 w Q - 0 1 moves e1c1 e8f7 b7b8n");
+    engine.Send("go depth 3");
+    std::vector<std::string> lines = ReadUntil(engine, "bestmove");
+    std::string best = BestMove(lines);
+    testing::ReplayStart("4k3/1P6/8/8/8/8/8/R3K3 w Q - 0 1");
+    for (const char* m : {"e1c1", "e8f7", "b7b8n"}) ASSERT_TRUE(testing::ReplayMove(m));
+    EXPECT_TRUE(testing::ReplayMove(best)) << best;
+
+    // An info line per iteration, in the UCI form.
+    static const std::regex kInfo(
+        R"(^info depth \d+ score (cp -?\d+|mate -?\d+) nodes \d+ nps \d+ time \d+ pv( [a-h][1-8][a-h][1-8][nbrq]?)+$)");
+    int infos = 0;
+    for (const std::string& line : lines) {
+        if (line.rfind("info depth", 0) != 0) continue;
+        EXPECT_TRUE(std::regex_match(line, kInfo)) << line;
+        infos++;
+    }
+    EXPECT_GE(infos, 2);
+
+    // "go" did not play the move: the same search again gives the same move.
+    engine.Send("go depth 3");
+    EXPECT_EQ(BestMove(ReadUntil(engine, "bestmove")), best);
+
+    engine.Send("position startpos moves e2e4 a7a6 e4e5 d7d5 e5d6");
+    engine.Send("go depth 2");
+    best = BestMove(ReadUntil(engine, "bestmove"));
+    testing::ReplayStart();
+    for (const char* m : {"e2e4", "a7a6", "e4e5", "d7d5", "e5d6"})
+        ASSERT_TRUE(testing::ReplayMove(m));
+    EXPECT_TRUE(testing::ReplayMove(best)) << best;
+    engine.Send("quit");
+    EXPECT_EQ(engine.Finish(), 0);
+}
+
+TEST(Uci, FindsMatesAndReportsThemInMoves) {
+    EngineProcess engine({});
+    Handshake(engine);
+    engine.Send("position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
+    engine.Send("go depth 4");
+    std::vector<std::string> lines = ReadUntil(engine, "bestmove");
+    EXPECT_EQ(BestMove(lines), "a1a8");
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_NE(lines[lines.size() - 2].find("score mate 1 "), std::string::npos)
+        << lines[lines.size() - 2];
+    // The side to move is mated: no move to give.
+    engine.Send("position fen R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1");
+    engine.Send("go depth 3");
+    EXPECT_EQ(BestMove(ReadUntil(engine, "bestmove")), "0000");
+    engine.Send("quit");
+    EXPECT_EQ(engine.Finish(), 0);
+}
+
+TEST(Uci, EachKindOfGoEndsWithALegalMove) {
+    EngineProcess engine({});
+    Handshake(engine);
+    const char* goes[] = {"go depth 3",
+                          "go movetime 200",
+                          "go nodes 20000",
+                          "go wtime 3000 btime 3000 winc 100 binc 100",
+                          "go wtime 60000 btime 60000 movestogo 20",
+                          "go btime 500 wtime 500"};
+    for (const char* go : goes) {
+        engine.Send("position startpos moves d2d4 g8f6");
+        auto start = std::chrono::steady_clock::now();
+        engine.Send(go);
+        std::string best = BestMove(ReadUntil(engine, "bestmove"));
+        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::steady_clock::now() - start)
+                      .count();
+        testing::ReplayStart();
+        ASSERT_TRUE(testing::ReplayMove("d2d4"));
+        ASSERT_TRUE(testing::ReplayMove("g8f6"));
+        EXPECT_TRUE(testing::ReplayMove(best)) << go << ": " << best;
+        // A clock of three seconds is never spent on one move.
+        if (std::string(go).find("wtime 3000") != std::string::npos) {
+            EXPECT_LT(ms, 3000) << go;
+        }
+    }
+    engine.Send("quit");
+    EXPECT_EQ(engine.Finish(), 0);
+}
+
+TEST(Uci, StopEndsAnEndlessSearchAtOnce) {
+    EngineProcess engine({});
+    Handshake(engine);
+    engine.Send("position startpos moves e2e4");
+    engine.Send("go infinite");
+    std::string line;
+    ASSERT_TRUE(engine.ReadLine(line));  // thinking has begun
+    engine.Send("isready");
+    std::vector<std::string> ready = ReadUntil(engine, "readyok", 5000);
+    ASSERT_FALSE(ready.empty());
+    EXPECT_EQ(ready.back(), "readyok");
+    for (const std::string& l : ready) EXPECT_EQ(l.rfind("bestmove", 0), std::string::npos);
+    auto start = std::chrono::steady_clock::now();
+    engine.Send("stop");
+    std::string best = BestMove(ReadUntil(engine, "bestmove", 5000));
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                  std::chrono::steady_clock::now() - start)
+                  .count();
+    testing::ReplayStart();
+    ASSERT_TRUE(testing::ReplayMove("e2e4"));
+    EXPECT_TRUE(testing::ReplayMove(best)) << best;
+    EXPECT_LT(ms, 1000);
+    // "quit" during a search ends the program.
+    engine.Send("go infinite");
+    ASSERT_TRUE(engine.ReadLine(line));
+    engine.Send("quit");
+    EXPECT_EQ(engine.Finish(5000), 0);
+}
+
+TEST(Uci, BadInputIsReportedAndThePositionStays) {
+    EngineProcess engine({});
+    Handshake(engine);
+    engine.Send("position startpos moves e2e4 e7e5");
+    const char* bad[] = {"position startpos moves e2e4 e2e4",
+                         "position fen 8/8/8/8/8/8/8/8 w - - 0 1",
+                         "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq - 0 1",
+                         "position",
+                         "position somewhere",
+                         "frobnicate",
+                         "setoption name Nonsense value 3"};
+    for (const char* line : bad) {
+        engine.Send(line);
+        std::string reply;
+        ASSERT_TRUE(engine.ReadLine(reply)) << line;
+        EXPECT_EQ(reply.rfind("info string ", 0), 0u) << line << " -> " << reply;
+    }
+    // Still after 1. e4 e5: White's move follows.
+    engine.Send("go depth 2");
+    std::string best = BestMove(ReadUntil(engine, "bestmove"));
+    testing::ReplayStart();
+    ASSERT_TRUE(testing::ReplayMove("e2e4"));
+    ASSERT_TRUE(testing::ReplayMove("e7e5"));
+    EXPECT_TRUE(testing::ReplayMove(best)) << best;
+    engine.Send("quit");
+    EXPECT_EQ(engine.Finish(), 0);
+}
+
+TEST(Uci, MatchAgainstTheXboardSideOfTheEngine) {
+    // The UCI side plays White on a clock of its own; the xboard copy answers
+    // each move at a shallow depth. Every move is checked, and the UCI side
+    // must never overstep its clock.
+    EngineProcess uci({});
+    EngineProcess xboard({"xboard", "-sd", "2"});
+    Handshake(uci);
+    xboard.Send("new");
+    static const std::regex kMoveLine(R"(^\d+\. \.\.\. ([a-h][1-8][a-h][1-8][nbrq]?)$)");
+    testing::ReplayStart();
+    std::string moves;
+    int clock = 8000;  // milliseconds left for the UCI side
+    int plies = 0;
+    while (plies < 120) {
+        uci.Send("position startpos" + (moves.empty() ? "" : " moves" + moves));
+        auto start = std::chrono::steady_clock::now();
+        uci.Send("go wtime " + std::to_string(clock) + " btime 8000 winc 50 binc 50");
+        std::string best = BestMove(ReadUntil(uci, "bestmove"));
+        clock += 50 - static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           std::chrono::steady_clock::now() - start)
+                                           .count());
+        ASSERT_GT(clock, 0) << "lost on time at ply " << plies;
+        ASSERT_NE(best, "0000") << "no move while the game goes on, ply " << plies;
+        ASSERT_TRUE(testing::ReplayMove(best)) << best << " at ply " << plies;
+        moves += " " + best;
+        plies++;
+        if (testing::ReplayGameOver()) break;
+
+        xboard.Send(best);
+        std::string line;
+        while (xboard.ReadLine(line) && line.empty()) {
+        }
+        std::smatch m;
+        if (!std::regex_match(line, m, kMoveLine)) break;  // a result line ends the game
+        ASSERT_TRUE(testing::ReplayMove(m[1])) << m[1] << " at ply " << plies;
+        moves += " " + std::string(m[1]);
+        plies++;
+        if (testing::ReplayGameOver()) break;
+    }
+    EXPECT_GT(plies, 20);
+    uci.Send("quit");
+    xboard.Send("quit");
+    EXPECT_EQ(uci.Finish(), 0);
+    EXPECT_EQ(xboard.Finish(), 0);
+}
+
+}  // namespace
+}  // namespace velmorant
