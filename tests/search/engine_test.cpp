@@ -17,7 +17,10 @@ using testing::ThinkingField;
 using testing::ThinkingLines;
 
 TEST(SearchEngine, FixedDepthThinkingLinesMoveAndDepthLog) {
+    // An empty book, so that the engine searches.
     EngineOptions options;
+    options.withBook = false;
+    options.files = {{"opening.epd", ""}};
     options.args = {"xboard", "-fd", "5"};
     options.input =
         "post\n"

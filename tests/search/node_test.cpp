@@ -3,6 +3,7 @@
 // internal iterative deepening and the root list.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -204,6 +205,71 @@ TEST_F(SearchTest, NullMoveNeedsMaterialAndNoTableHint) {
     }
 }
 
+// The depth in plies that the child reached by a move of row ply stored in
+// the table, found by making the move again with the node's keys.
+int ChildStoredDepth(int side, int ply, int from, int to, std::uint64_t key1, std::uint64_t key2) {
+    for (int i = 0; i < kMaxMovesPerPly; i++) {
+        if (MoveStack.from[ply][i] != from || MoveStack.to[ply][i] != to) continue;
+        MoveUndo undo;
+        const int fifty = FiftyMoveCount;
+        const ChildState child =
+            MakeSearchMove(side, ply, i, {key1, key2}, false, CastleFlags, undo);
+        UnmakeSearchMove(side, ply, i, undo);
+        FiftyMoveCount = fifty;
+        const TTEntry& e = TranspositionTable[side ? 0 : 1][TTIndex(child.keys.key2)];
+        EXPECT_EQ(e.key2Low, static_cast<std::uint32_t>(child.keys.key2));
+        EXPECT_EQ(PackedPly(e.packed), ply + 1);
+        return PackedDepth(e.packed);
+    }
+    ADD_FAILURE() << "move not in row " << ply;
+    return -1;
+}
+
+TEST_F(SearchTest, ExtensionsAndReductionSetTheChildDepth) {
+    // The game so far: White's knight took a bishop on d5, Black's queen took
+    // the knight back. Recapturing on d5 answers an exchange of equal pieces.
+    const std::vector<std::pair<int, int>> exchange = {{C3, D5}, {D8, D5}};
+    struct Case {
+        const char* name;
+        const char* fen;
+        bool exchangeRecorded;
+        int depth, alpha, beta;
+        int from, to;
+        int childDepth;  // in plies, as the child stored it
+    } cases[] = {
+        // In check: every move one ply deeper (8 - 4 + 4).
+        {"check", "7k/8/8/4r3/8/8/8/4K3 w - - 0 1", false, 8, -999999, 999999, E1, D1, 2},
+        // Recapture out of check: 11 - 4 + (8 + 3) / 2 = 12, other moves 11.
+        {"recapture from check", "6k1/8/8/3q4/8/8/6K1/3R4 w - - 0 1", true, 11, -999999, 999999, D1,
+         D5, 3},
+        {"other move in check", "6k1/8/8/3q4/8/8/6K1/3R4 w - - 0 1", true, 11, -999999, 999999, G2,
+         G1, 2},
+        // Recapture alone: 7 - 4 + 1 = 4 stays full width, other moves drop to 3.
+        {"recapture", "6k1/8/8/3q4/8/8/8/3R2K1 w - - 0 1", true, 7, -999999, 999999, D1, D5, 1},
+        {"no recapture", "6k1/8/8/3q4/8/8/8/3R2K1 w - - 0 1", true, 7, -999999, 999999, G1, F1, 0},
+        // A pawn reaching its seventh rank with one ply left: 7 - 4 + 1 = 4.
+        {"pawn to the seventh", "4k3/8/4P3/8/8/8/8/K7 w - - 0 1", false, 7, -999999, 999999, E6, E7,
+         1},
+        // Two plies left and material far below alpha: one ply less (8 - 4 - 4).
+        {"reduced far below alpha", "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", false, 8, 5000, 5001, E2, E3,
+         0},
+        {"not reduced with the full window", "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", false, 8, -999999,
+         999999, E2, E3, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Position(c.fen);
+        if (c.exchangeRecorded) {
+            RecordGame(exchange);
+            GameRecord.captured[0] = BBISHOP;
+            GameRecord.captured[1] = WKNIGHT;
+        }
+        PrepareNode(kWhite);
+        SearchNode(kWhite, c.depth, 1, c.alpha, c.beta);
+        EXPECT_EQ(ChildStoredDepth(kWhite, 1, c.from, c.to, key1, key2), c.childDepth);
+    }
+}
+
 TEST_F(SearchTest, IterativeDeepeningRunsItsSecondPassOnlyAfterFailingLow) {
     struct Case {
         int alpha, beta;
@@ -254,6 +320,28 @@ TEST_F(SearchTest, RootSearchMarksIllegalMovesAndCountsLegalOnes) {
     RootSearch(4, best, -999999, 999999, legalCount, legalFound, 8, kWhite, key1, key2);
     EXPECT_EQ(legalCount, 8);
     for (int i = 0; i < 4; i++) EXPECT_EQ(MoveStack.from[0][i], E1);
+}
+
+TEST_F(SearchTest, PreviousBestRootMoveIsMarkedFirst) {
+    Position("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1");
+    RootMoveCount = GenerateMoves(kWhite, CastleFlags, 0);
+    struct Case {
+        int from, to;
+        int found;
+    } cases[] = {{E1, F2, 1}, {E2, E4, 1}, {E1, E2, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        for (int i = 0; i < RootMoveCount; i++) MoveStack.score[0][i] = 0;
+        PrimaryVariation.from[0][0] = c.from;
+        PrimaryVariation.to[0][0] = c.to;
+        FollowPV = 1 - c.found;
+        EXPECT_EQ(MarkRootPVMove(0, RootMoveCount, 0), c.found);
+        EXPECT_EQ(FollowPV, c.found);
+        for (int i = 0; i < RootMoveCount; i++) {
+            const bool marked = MoveStack.from[0][i] == c.from && MoveStack.to[0][i] == c.to;
+            EXPECT_EQ(MoveStack.score[0][i], marked ? kPVMoveScore : 0);
+        }
+    }
 }
 
 TEST_F(SearchTest, QuiescenceStopsAtItsPlyLimitWithoutEvaluating) {

@@ -3,11 +3,14 @@
 #include <regex>
 #include <sstream>
 
+#include "board/attack.h"
 #include "board/board.h"
 #include "board/hash.h"
 #include "driver/settings.h"
 #include "eval/material.h"
+#include "movegen/movegen.h"
 #include "position_check.h"
+#include "search/makemove.h"
 #include "search/ordering.h"
 #include "search/search.h"
 #include "search/think.h"
@@ -24,6 +27,23 @@ std::string FileText(std::FILE* file) {
     size_t got;
     while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
     return text;
+}
+
+std::set<std::tuple<int, int, int>> LegalMoves(int side, int castleMask) {
+    constexpr int kScratchRow = kMaxPly - 1;
+    std::set<std::tuple<int, int, int>> legal;
+    const int fifty = FiftyMoveCount;
+    const int n = GenerateMoves(side, castleMask, kScratchRow);
+    for (int i = 0; i < n; i++) {
+        MoveUndo undo;
+        MakeSearchMove(side, kScratchRow, i, {0, 0}, false, castleMask, undo);
+        if (!SquareAttacked(KingSquare(side), side))
+            legal.insert({MoveStack.from[kScratchRow][i], MoveStack.to[kScratchRow][i],
+                          MoveStack.kind[kScratchRow][i]});
+        UnmakeSearchMove(side, kScratchRow, i, undo);
+        FiftyMoveCount = fifty;
+    }
+    return legal;
 }
 
 std::vector<std::string> ThinkingLines(const std::string& out) {

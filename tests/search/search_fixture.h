@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace velmorant::testing {
@@ -47,6 +49,10 @@ private:
 
 // The whole text of an open temporary file.
 std::string FileText(std::FILE* file);
+
+// The legal moves of a side as (from, to, kind), found with a move-stack row
+// the searches in these tests do not reach.
+std::set<std::tuple<int, int, int>> LegalMoves(int side, int castleMask);
 
 // The thinking lines in console output: depth, score, time, nodes and the line.
 std::vector<std::string> ThinkingLines(const std::string& out);

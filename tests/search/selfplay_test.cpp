@@ -26,27 +26,8 @@
 namespace velmorant {
 namespace {
 
+using testing::LegalMoves;
 using testing::SearchTest;
-
-// A move-stack row the search does not reach at the depths played here.
-constexpr int kScratchRow = kMaxPly - 1;
-
-// The legal moves of the side to move, as from/to/kind triples.
-std::set<std::tuple<int, int, int>> LegalMoves(int side, int castleMask) {
-    std::set<std::tuple<int, int, int>> legal;
-    const int fifty = FiftyMoveCount;
-    const int n = GenerateMoves(side, castleMask, kScratchRow);
-    for (int i = 0; i < n; i++) {
-        MoveUndo undo;
-        MakeSearchMove(side, kScratchRow, i, {0, 0}, false, castleMask, undo);
-        if (!SquareAttacked(KingSquare(side), side))
-            legal.insert({MoveStack.from[kScratchRow][i], MoveStack.to[kScratchRow][i],
-                          MoveStack.kind[kScratchRow][i]});
-        UnmakeSearchMove(side, kScratchRow, i, undo);
-        FiftyMoveCount = fifty;
-    }
-    return legal;
-}
 
 bool CannotMate(int pawns, int knights, int bishops, int rooks, int queens) {
     return pawns == 0 && rooks == 0 && queens == 0 &&

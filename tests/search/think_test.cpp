@@ -8,10 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "board/attack.h"
 #include "board/board.h"
 #include "board/hash.h"
+#include "board/move.h"
+#include "driver/display.h"
 #include "driver/settings.h"
+#include "movegen/movegen.h"
 #include "search/search.h"
+#include "search/tt.h"
 #include "search_fixture.h"
 
 namespace velmorant {
@@ -135,6 +140,20 @@ TEST_F(SearchTest, UnderASecondLeftSearchesOnceToThreePlies) {
     EXPECT_NE(depthLog.find("move# 1  searched depth 3\n"), std::string::npos);
     EXPECT_EQ(FixedDepth, 0);
     EXPECT_EQ(TimeUp, 0);
+
+    // It is the one root search at depth 16 (three plies below the root moves).
+    const int from = LastMoveFrom, to = LastMoveTo;
+    Position(kMiddlegameFen, 10);
+    PrepareNode(kWhite);
+    PrimaryVariation = PrimaryVariationTable{};
+    RootMoveCount = GenerateMoves(kWhite, CastleFlags, 0);
+    FixedDepth = 4;
+    int best = kNoRootScore, legalCount = 0, legalFound = 0;
+    RootSearch(4, best, -999999, 999999, legalCount, legalFound, 16, kWhite, key1, key2);
+    EXPECT_EQ(ThinkingField(lines[0], 1), best / 10);
+    EXPECT_EQ(ThinkingField(lines[0], 3), static_cast<long>(NodesSearched) + LeafNodes);
+    EXPECT_EQ(PrimaryVariation.from[0][0], from);
+    EXPECT_EQ(PrimaryVariation.to[0][0], to);
 }
 
 TEST_F(SearchTest, ClockCutsTheFirstIterationAndAForcedSearchFindsAMove) {
@@ -325,6 +344,52 @@ TEST_F(SearchTest, SolvesTacticalPositions) {
     RunThink();
     EXPECT_EQ(LastMoveFrom, C2);
     EXPECT_TRUE(LastMoveTo == G2 || LastMoveTo == H2) << LastMoveTo;
+}
+
+TEST_F(SearchTest, PrincipalVariationIsTheMatingLine) {
+    // Mate in three: the line's first five moves are legal one after the other
+    // and leave Black mated. (With the table on, a node answered by it keeps
+    // no line of its own, so the line may stop short.)
+    Position("3k4/8/8/3K4/8/8/8/7R w - - 0 1", 6);
+    TTEnabled = 0;
+    ASSERT_EQ(RunThink(), 999997);
+    int line[5][3];
+    ASSERT_GE(PVLastPly[0], 4);
+    for (int k = 0; k < 5; k++) {
+        line[k][0] = PrimaryVariation.from[0][k];
+        line[k][1] = PrimaryVariation.to[0][k];
+        line[k][2] = PrimaryVariation.kind[0][k];
+    }
+    Position("3k4/8/8/3K4/8/8/8/7R w - - 0 1", 6);
+    for (int k = 0; k < 5; k++) {
+        SCOPED_TRACE(k);
+        ASSERT_TRUE(testing::LegalMoves(SideToMove, 0).count({line[k][0], line[k][1], line[k][2]}));
+        PlayMove(line[k][0], line[k][1], line[k][2]);
+        SideToMove ^= 1;
+    }
+    EXPECT_TRUE(testing::LegalMoves(kBlack, 0).empty());
+    EXPECT_TRUE(SquareAttacked(KingSquare(kBlack), kBlack));
+}
+
+TEST_F(SearchTest, NextIterationSearchesThePreviousLineFirst) {
+    // Too little material for null moves and too shallow for INTPD, so the
+    // first moves the trace shows at each ply are those of the line searched first.
+    const char* fen = "4k3/ppp5/8/3n4/8/2N5/PPP5/4K3 w - - 0 1";
+    Position(fen, 2);
+    RunThink();
+    const std::string root = MoveText(PrimaryVariation.from[0][0], PrimaryVariation.to[0][0]);
+    const std::string reply = MoveText(PrimaryVariation.from[0][1], PrimaryVariation.to[0][1]);
+
+    Position(fen, 3);
+    StartTrace();
+    RunThink();
+    const std::string trace = TraceText();
+    const size_t second = trace.find("starting depth = 9\n");
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_EQ(trace.find("{" + root + " ", second), second + 19) << trace.substr(second, 300);
+    const size_t firstReply = trace.find("{    ", second);
+    ASSERT_NE(firstReply, std::string::npos);
+    EXPECT_EQ(trace.substr(firstReply + 5, 5), reply + " ");
 }
 
 TEST_F(SearchTest, SameSearchTwiceGivesTheSameTree) {
