@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "board/board.h"
+#include "board/geometry.h"
 #include "board/hash.h"
 #include "board/setup.h"
 #include "book/book.h"
@@ -156,8 +157,12 @@ bool LoadBookFrom(const std::vector<std::string>& paths) {
 }
 
 void LoadBook() {
-    // 1. Codes first: no position can be keyed before them.
+    // 1. Codes first: no position can be keyed before them. The reader
+    // refuses a position whose side not to move stands in check, and the
+    // attack test walks the move tables, which the first new game has not
+    // built yet at this point of start-up.
     InitHashCodes();
+    RefreshTables();
     BookMisses = 0;
     BookCount = 0;
 

@@ -169,6 +169,8 @@ int BookProbe(int side, int moveCount) {
     return kBookNoMove;
 }
 
-int BookProbe(int side) { return BookProbe(side, RootMoveCount); }
+int BookProbe(int side) {
+    return BookProbe(side, RootMoveCount);
+}
 
 }  // namespace velmorant
