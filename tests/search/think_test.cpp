@@ -126,6 +126,19 @@ TEST_F(SearchTest, MaxDepthOneStillSearchesTwoPlies) {
     }
 }
 
+TEST_F(SearchTest, DepthBeyondThePlyTablesStopsAtTheDeepestTheyHold) {
+    // Bare kings keep every iteration cheap, so the loop runs to its limit.
+    Position("k7/8/8/8/8/8/8/K7 w - - 0 1", 1000);
+    PostMode = 1;
+    RunThink();
+    const std::vector<std::string> lines = ThinkingLines(out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(ThinkingField(lines.back(), 0), kMaxSearchDepth);
+    EXPECT_NE(depthLog.find("move# 1  searched depth " + std::to_string(kMaxSearchDepth) + "\n"),
+              std::string::npos);
+    EXPECT_TRUE(BoardIsOk());
+}
+
 TEST_F(SearchTest, UnderASecondLeftSearchesOnceToThreePlies) {
     Position(kMiddlegameFen, 10);
     FixedDepth = 0;
@@ -171,6 +184,36 @@ TEST_F(SearchTest, ClockCutsTheFirstIterationAndAForcedSearchFindsAMove) {
     EXPECT_EQ(Board[LastMoveFrom], EMPTY);
     EXPECT_NE(Board[LastMoveTo], EMPTY);
     EXPECT_TRUE(BoardIsOk());
+}
+
+TEST_F(SearchTest, IterationCutBeforeAnyRootMoveReportsTheOneBefore) {
+    // The clock nodes of the first iteration alone, counted without the clock.
+    Position(kMiddlegameFen, 2);
+    RunThink();
+    const int firstIterationNodes = TimeCheckNodes;
+    const int from = LastMoveFrom, to = LastMoveTo;
+
+    // The clock is read once the second iteration has begun, and the time is
+    // already spent: its first root move is cut off.
+    Position(kMiddlegameFen, 10);
+    FixedDepth = 0;
+    TimeCheckInterval = firstIterationNodes + 1;
+    TimePerMove = -1;
+    PostMode = 1;
+    const int score = RunThink();
+    const std::vector<std::string> lines = ThinkingLines(out);
+    ASSERT_EQ(lines.size(), 2u) << out;
+    EXPECT_EQ(ThinkingField(lines[0], 0), 2);
+    EXPECT_EQ(ThinkingField(lines[1], 0), 3);
+    EXPECT_EQ(ThinkingField(lines[1], 1), ThinkingField(lines[0], 1));
+    EXPECT_EQ(ThinkingField(lines[0], 1), score / 10);
+    EXPECT_EQ(LastMoveFrom, from);
+    EXPECT_EQ(LastMoveTo, to);
+    const std::string best = std::to_string(score);
+    EXPECT_EQ(depthLog.find("FixedDepth 0  depth 2  initdepth 1  best " + best + "  lastbest " +
+                            best + " besti 0  lastbesti "),
+              0u)
+        << depthLog;
 }
 
 TEST_F(SearchTest, FixedDepthSearchNeverReadsTheClock) {
