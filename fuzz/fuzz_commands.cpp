@@ -1,0 +1,256 @@
+// The command stream: the whole of standard input as a GUI or a person sends
+// it, read by the interpreter through descriptor 0 exactly as the program
+// reads it, with the game cycles and turns of the game loop around it.
+//
+// The input is written into a pipe that stays open on descriptor 0, followed
+// by a few "quit" lines and an end marker; after the game loop has quit, the
+// rest of the input is read up to the marker, so that the next input starts
+// on a clean stream. An input that begins with the token "xboard" runs in
+// xboard mode, as the command-line switch would.
+//
+// Searches are kept to three plies so that executions stay fast; "bench" and
+// "perft" (long by design) and device paths are left out.
+//
+// After every turn: board and lists agree, no pawn on a back rank, the game
+// record within bounds, the keys stored for an entered move equal a fresh
+// PositionHash, and every move the engine plays is legal.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "board/attack.h"
+#include "board/board.h"
+#include "board/geometry.h"
+#include "board/hash.h"
+#include "board/setup.h"
+#include "driver/game.h"
+#include "driver/history.h"
+#include "driver/input.h"
+#include "driver/settings.h"
+#include "fuzz_support.h"
+#include "search/search.h"
+#include "search/think.h"
+#include "search/tt.h"
+
+using namespace velmorant;
+using velmorant::fuzz::Require;
+
+namespace {
+
+constexpr const char* kEndMarker = "#fuzz-end-of-input#";
+constexpr int kSearchDepthCap = 3;
+
+int InputPipe = -1;  // write end of the pipe on descriptor 0
+
+// Position files the seed inputs load with "lpf": a sound one, a broken one
+// and an empty one.
+constexpr const char* kFileDirectory = "/tmp/velmorant-fuzz";
+constexpr struct {
+    const char* name;
+    const char* text;
+} kPositionFiles[] = {
+    {"start.fen", "r3k2r/pppq1ppp/2n2n2/3pp3/3PP3/2N2N2/PPPQ1PPP/R3K2R b KQkq - 4 9\n"},
+    {"broken.fen", "KK6/8/8/8/8/8/8/7k w - -\n"},
+    {"empty.fen", ""},
+};
+
+void WritePositionFiles() {
+    mkdir(kFileDirectory, 0755);
+    for (const auto& file : kPositionFiles) {
+        std::string path = std::string(kFileDirectory) + "/" + file.name;
+        if (std::FILE* out = std::fopen(path.c_str(), "w")) {
+            std::fputs(file.text, out);
+            std::fclose(out);
+        }
+    }
+}
+
+// Inputs that would only measure patience, not robustness.
+bool WorthRunning(const std::string& input) {
+    for (const char* word : {"fuzz-end", "bench", "perft", "/dev", "/proc", "/sys"})
+        if (input.find(word) != std::string::npos) return false;
+    return true;
+}
+
+void WriteAll(const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = write(InputPipe, text.data() + done, text.size() - done);
+        Require(n > 0, "the input fits the pipe");
+        done += static_cast<size_t>(n);
+    }
+}
+
+// The promotion letter of the piece a pawn became, for the legality check.
+char LetterOfPiece(int piece) {
+    switch (piece) {
+        case WKNIGHT:
+        case BKNIGHT:
+            return 'n';
+        case WBISHOP:
+        case BBISHOP:
+            return 'b';
+        case WROOK:
+        case BROOK:
+            return 'r';
+        default:
+            return 'q';
+    }
+}
+
+// The engine's move, checked against the position it was chosen in.
+int EngineTurn() {
+    if (MAXDEPTH > kSearchDepthCap) MAXDEPTH = kSearchDepthCap;
+    if (FixedDepth > kSearchDepthCap) FixedDepth = kSearchDepthCap;
+    StartTime = GetCentiseconds();
+    TimeUp = 0;
+    TimeCheckNodes = 0;
+    NodesSearched = 0;
+    LeafNodes = 0;
+
+    const int side = SideToMove;
+    BoardSnapshot before;
+    before.Save();
+    int score = Think(side);
+    MoveTime = GetCentiseconds() - StartTime;
+    TimeLeft -= MoveTime;
+
+    if (std::memcmp(before.board, Board, sizeof Board) != 0) {
+        BoardSnapshot after;
+        after.Save();
+        const int from = LastMoveFrom, to = LastMoveTo;
+        const int moved = before.board[from];
+        const bool promotes =
+            (moved == WPAWN || moved == BPAWN) && (RankOf(to) == 0 || RankOf(to) == 7);
+        before.Restore();
+        const int kind =
+            LegalMoveKind(side, from, to, promotes ? LetterOfPiece(after.board[to]) : 0);
+        Require(kind != kNotLegal, "the engine plays only legal moves");
+        after.Restore();
+    }
+    return score;
+}
+
+// One turn of the game loop: the opponent's input or the engine's move, then
+// the bookkeeping and adjudication the program does after every move.
+void PlayTurn() {
+    int inputCode = kInputMove;
+    int score = 0;
+    const bool engineMoved = WaitForInput == 0;
+    if (WaitForInput) {
+        inputCode = GetInput();
+        if (inputCode == kCommandEndsTurn) return;
+        if (inputCode == kCommandQuit) {
+            GameInProgress = 0;
+            return;
+        }
+    } else {
+        score = EngineTurn();
+    }
+
+    if (score == kMateScore) {
+        GameInProgress = 0;
+    } else {
+        WaitForInput = 1 - WaitForInput;
+        SideToMove = 1 - SideToMove;
+        GameRecord.from[GameLength] = LastMoveFrom;
+        GameRecord.to[GameLength] = LastMoveTo;
+        GameLength++;
+        NoteGameMove(LastMoveFrom, LastMoveTo);
+        AllocateTime();
+        TimeCheckInterval = 150 * TimePerMove;
+
+        // The keys GetInput stored for the opponent's move are those of the
+        // position now on the board, with the new side to move.
+        if (!engineMoved) {
+            std::uint64_t key1, key2;
+            PositionHash(SideToMove, CastleFlags, key1, key2);
+            Require(HashHistory[0][GameLength] == key1 && HashHistory[1][GameLength] == key2,
+                    "the stored keys of an entered move equal a fresh PositionHash");
+        }
+    }
+
+    if (GameLength > 15) RebuildPieceLists();
+    ClearHashTables();
+    RefreshTables();
+    TTEnabled = 1;
+    if (PieceCensus(WPieces, BPieces, WPawns, BPawns, BBishops, BKnights, BRooks, BQueens, WBishops,
+                    WKnights, WRooks, WQueens) > 14)
+        TTEnabled = 0;
+    if (WhiteMaterialInsufficient() && BlackMaterialInsufficient()) GameInProgress = 0;
+    if (inputCode == kInputRepetition || inputCode == kInputFiftyMoves) GameInProgress = 0;
+    if (GameInProgress && engineMoved && !HasLegalMove(SideToMove)) GameInProgress = 0;
+    if (GameInProgress && GameLength >= kMaxGameMoves) GameInProgress = 0;
+}
+
+// A game cycle's start, as the program does it with the switches "-sd 3"
+// (and "xboard" when asked for).
+void StartCycle(bool xboard) {
+    XboardMode = xboard ? 1 : 0;
+    GameInProgress = 1;
+    KingSlot = 9;
+    InitGame();
+    FiftyMoveCount = 0;
+    MAXDEPTH = kSearchDepthCap;
+    WaitForInput = 1;
+    GameTime = 300;
+    SideToMove = kWhite;
+    MovesPerControl = 0;
+    SearchTime = 0;
+    TimePerMove = 100 * (GameTime / 60);
+    TimeCheckInterval = 250 * GameTime;
+    TimeLeft = 100 * GameTime;
+    ElapsedTime = 0;
+    TimeUp = 0;
+    StartTime = GetCentiseconds();
+    MarkGameStart();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::SilenceStdout();
+    fuzz::StartFuzzGame();
+    WritePositionFiles();
+    int fds[2];
+    Require(pipe(fds) == 0, "a pipe for standard input");
+    fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);
+    dup2(fds[0], 0);
+    close(fds[0]);
+    InputPipe = fds[1];
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    if (!WorthRunning(input)) return -1;
+    WriteAll(input + "\nquit\nquit\nquit\n" + kEndMarker + "\n");
+
+    // 1. Game cycles until "quit", checking the invariants after every turn.
+    const bool xboard = input.rfind("xboard", 0) == 0;
+    bool quit = false;
+    while (!quit) {
+        StartCycle(xboard);
+        while (GameInProgress) {
+            PlayTurn();
+            fuzz::CheckPosition();
+        }
+        quit = PlayAgain == 0;
+    }
+
+    // 2. Whatever the interpreter left unread, up to the end marker.
+    std::string token;
+    while (ReadToken(token) && token != kEndMarker) {
+    }
+    Require(token == kEndMarker, "the input is read to its end marker");
+
+    // 3. The position the stream left is still one the engine can play on,
+    // unless "white" or "black" handed the move to a side that could take
+    // the king.
+    if (!InCheck(1 - SideToMove)) fuzz::CheckMovesOfPosition();
+    return 0;
+}

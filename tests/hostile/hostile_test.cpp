@@ -1,0 +1,358 @@
+// Hostile input through the real program: over-long tokens, binary bytes,
+// numbers far out of range, impossible positions, moves that cannot be
+// played, broken files, and standard input that ends in the middle of a
+// command. Each case must get a clear message where a person needs one; the
+// engine goes on (or ends cleanly), the game in progress is unchanged, and
+// nothing is written but the engine's own logs.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine_run.h"
+#include "replay.h"
+
+namespace velmorant {
+namespace {
+
+using namespace std::string_literals;
+using testing::EngineOptions;
+using testing::EngineRun;
+
+// What a case asserts besides the status, the messages and the files.
+enum class Then {
+    kNothingMore,     // the messages and the status are the point
+    kKeepsGame,       // the game in progress reads the same before and after
+    kKeepsGameMoves,  // the same, and the engine then answers with a legal move
+    kMoves,           // the engine answers "go" with a legal move
+    kInputEnds,       // standard input ends after the case, inside the game
+    kInputEndsMoves,  // the same, and the engine's last move was legal
+};
+
+struct HostileCase {
+    const char* name;
+    std::string input;                   // standard input after the opening
+    std::vector<std::string> says = {};  // texts the engine must print
+    Then then = Then::kKeepsGameMoves;
+    std::vector<std::string> args = {"xboard", "-sd", "2"};
+    std::map<std::string, std::string> files = {};  // files in the working directory
+    int status = 0;
+    std::vector<std::string> neverSays = {};
+    bool withBook = true;
+    std::vector<std::string> playedBefore = {};  // moves the case plays before the engine's
+};
+
+// Names the case in test reports.
+void PrintTo(const HostileCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// The game every case plays into, in force mode so the engine does not
+// answer: 1. e4 e5, White to move.
+const std::vector<std::string> kOpening = {"e2e4", "e7e5"};
+
+// Shows the whole game as the engine holds it: both piece lists, the keys
+// after every half-move (which cover placement, side and castling), and the
+// evaluation.
+const std::string kProbe = "dumpwpl\ndumpbpl\ndumphca\neval\n";
+
+std::string OpeningInput() {
+    std::string text = "new\nforce\n";
+    for (const std::string& move : kOpening) text += move + "\n";
+    return text;
+}
+
+// The probe outputs, each from the piece lists to the evaluation line.
+std::vector<std::string> ProbeOutputs(const std::string& out) {
+    std::vector<std::string> blocks;
+    for (size_t at = out.find("White Piece List contents"); at != std::string::npos;
+         at = out.find("White Piece List contents", at + 1)) {
+        size_t end = out.find("Quiesce:", at);
+        if (end == std::string::npos) break;
+        end = out.find('\n', end);
+        blocks.push_back(out.substr(at, end - at));
+    }
+    return blocks;
+}
+
+// The engine's last announced move (xboard form), or "".
+std::string LastMove(const std::string& out) {
+    static const std::regex kMoveLine(R"(^\d+\. \.\.\. ([a-h][1-8][a-h][1-8][nbrq]?)$)");
+    std::istringstream lines(out);
+    std::string line, move;
+    std::smatch m;
+    while (std::getline(lines, line))
+        if (std::regex_match(line, m, kMoveLine)) move = m[1];
+    return move;
+}
+
+std::string Repeat(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; i++) out += text;
+    return out;
+}
+
+const std::string kHuge = "99999999999999999999999";
+
+std::vector<std::string> Console() {
+    return {"-sd", "2"};
+}
+
+const std::string kBrokenBook =
+    "\n   \nno semicolon at all\n"
+    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - ; no number\n"
+    "KK6/8/8/8/8/8/8/7k w - - ; ce 1\n"
+    "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - ; ce " +
+    kHuge + "\r\n" + Repeat("x", 300) + "; ce 3\n" + "rnbqkbnr/ppp\0ppppp/8 w - - ; ce 2\n"s +
+    "\xff\xfe\x01\x02\n" + "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -";
+
+// Seven lines that are not blank: four cannot be judged (no position, no
+// best move, two kings, bytes), three can, and every king move is right.
+const std::string kKingMoves = "Kd1 Kd2 Ke2 Kf1 Kf2 ";
+const std::string kBrokenSuite =
+    "\n\t\nno position at all\n"
+    "4k3/8/8/8/8/8/8/4K3 w - - id \"no best move\";\n"
+    "KK6/8/8/8/8/8/8/7k w - - bm Ka7;\n"
+    "4k3/8/8/8/8/8/8/4K3 w - - bm " +
+    kKingMoves + "\0;\n"s + "\xff\xfe\x01\x02\n" +
+    "4k3/8/8/8/8/8/8/4K3 w - - id \"a bm inside quotes; \" bm " + Repeat(kKingMoves, 60) + ";\n" +
+    "4k3/8/8/8/8/8/8/4K3 w - - bm " + kKingMoves + ";\r\n";
+
+const std::vector<HostileCase> kCases = {
+    // Tokens far beyond any buffer, and bytes that are not text.
+    {"LongWord", Repeat("z", 10000), {"Error (unknown command): zzzz"}},
+    {"LongMoveLikeToken", "e2e4" + Repeat("5", 9996), {"Illegal move: e2e45555"}},
+    {"LongSetboardLine", "setboard " + Repeat("p", 10000), {"Error (illegal position): "}},
+    {"BinaryBytes", "\x01\x02\x7f\x80\xfe\xff \x1b[2J", {"Error (unknown command): "}},
+    {"NulBytes", "\0\0\0 \0e2e4 e2\0e4"s, {"Illegal move: e2"}},
+
+    // Numbers far out of range, negative, or not numbers at all.
+    {"LevelFarOutOfRange", "level " + kHuge + " " + kHuge + ":" + kHuge + " " + kHuge, {}},
+    {"LevelNegative", "level -40 -5 -3", {}},
+    {"LevelNotNumbers", "level forty five zero", {"Error (unknown command): forty"}},
+    {"TimeFarOutOfRange", "time " + kHuge, {}},
+    {"TimeNegative", "time -" + kHuge, {}},
+    {"OtimOutOfRange", "otim " + kHuge + "\notim -" + kHuge, {}},
+    {"StFarOutOfRange", "st " + kHuge, {}},
+    {"StNegative", "st -" + kHuge, {}},
+    {"SdOutOfRangeUnderXboard", "sd " + kHuge + "\nsd -" + kHuge, {}},
+    {"SfdOutOfRangeUnderXboard", "sfd " + kHuge, {}},
+    {"SdFarOutOfRange", "sd " + kHuge, {"MAXDEPTH 44"}, Then::kKeepsGame, Console()},
+    {"SdNegative", "sd -" + kHuge, {"MAXDEPTH 1\n"}, Then::kKeepsGame, Console()},
+    {"DepthFarOutOfRange", "Depth " + kHuge, {"MAXDEPTH 44"}, Then::kKeepsGame, Console()},
+    {"DEPTHNegative", "DEPTH -7", {"MAXDEPTH 1\n"}, Then::kKeepsGame, Console()},
+    {"SfdNegative", "sfd -5", {"MAXDEPTH 1\n"}, Then::kKeepsGame, Console()},
+    {"SdNotANumber", "sd ten", {"MAXDEPTH 2\n"}, Then::kKeepsGame, Console()},
+
+    // Switches with values far out of range, negative, or missing.
+    {"FdSwitchFarOutOfRange", "quit", {"MAXDEPTH = 44\n"}, Then::kNothingMore, {"-fd", kHuge}},
+    {"FdSwitchNegative", "go", {}, Then::kMoves, {"xboard", "-fd", "-" + kHuge}},
+    {"SdSwitchNegative", "quit", {"MAXDEPTH = 1\n"}, Then::kNothingMore, {"-sd", "-" + kHuge}},
+    {"StSwitchFarOutOfRange", "go", {}, Then::kMoves, {"xboard", "-st", kHuge, "-sd", "2"}},
+    {"StSwitchNegative", "go", {}, Then::kMoves, {"xboard", "-st", "-" + kHuge, "-sd", "2"}},
+    {"TcSwitchFarOutOfRange", "go", {}, Then::kMoves, {"xboard", "-tc", kHuge, "-sd", "2"}},
+    {"TcSwitchNegative", "go", {}, Then::kMoves, {"xboard", "-tc", "-" + kHuge}},
+    {"SwitchWithoutValue", "go", {}, Then::kMoves, {"xboard", "-sd", "2", "-tc"}},
+
+    // Positions no game can reach.
+    {"SetboardSeventeenQueens",
+     "setboard QQQQQQQQ/QQQQQQQQ/Q7/8/8/8/8/K6k w - -",
+     {"Error (illegal position): White has more than 15 pieces besides the king"}},
+    {"SetboardNoKing",
+     "setboard 8/8/8/8/8/8/8/8 w - -",
+     {"Error (illegal position): White must have exactly one king"}},
+    {"SetboardTwoWhiteKings",
+     "setboard KK6/8/8/8/8/8/8/7k w - -",
+     {"Error (illegal position): White must have exactly one king"}},
+    {"SetboardTwoBlackKings",
+     "setboard 4k3/8/8/8/8/8/8/K3k3 w - -",
+     {"Error (illegal position): Black must have exactly one king"}},
+    {"SetboardPawnOnLastRank",
+     "setboard P3k3/8/8/8/8/8/8/4K3 w - -",
+     {"Error (illegal position): a pawn stands on the first or last rank"}},
+    {"SetboardEmpty", "setboard", {"Error (illegal position): no position given"}},
+    {"SetboardBlanks", "setboard   \t  ", {"Error (illegal position): no position given"}},
+    {"SetboardSideNotToMoveInCheck",
+     "setboard 4k3/8/8/8/8/8/4R3/4K3 w - -",
+     {"Error (illegal position): the side not to move is in check"}},
+    {"SetboardWords", "setboard hello world", {"Error (illegal position): unexpected character"}},
+
+    // Moves that cannot be played in the game's position.
+    {"MoveForTheWrongSide", "d7d5", {"Illegal move: d7d5"}},
+    {"MoveFromAnEmptySquare", "e3e4", {"Illegal move: e3e4"}},
+    {"MoveOffTheBoardByRank", "h8h9\na0a1", {"Illegal move: h8h9", "Illegal move: a0a1"}},
+    {"MoveOffTheBoardByFile", "i2i4", {"Error (unknown command): i2i4"}},
+    {"MoveThroughAPiece", "a1a3", {"Illegal move: a1a3"}},
+    {"CastlingThroughPieces", "e1g1", {"Illegal move: e1g1"}},
+    {"HalfAMove", "e2", {"Illegal move: e2"}},
+
+    // Files that are missing, empty or broken.
+    {"LpfMissingFile", "lpf nothere.fen", {"ERROR: opening file nothere.fen"}},
+    {"LpfEmptyFile",
+     "lpf empty.fen",
+     {"Error (empty position file)"},
+     Then::kKeepsGameMoves,
+     {"xboard", "-sd", "2"},
+     {{"empty.fen", ""}}},
+    {"LpfBrokenPosition",
+     "lpf broken.fen",
+     {"Error (illegal position): White must have exactly one king"},
+     Then::kKeepsGameMoves,
+     {"xboard", "-sd", "2"},
+     {{"broken.fen", "KK6/8/8/8/8/8/8/7k w - -\n"}}},
+    {"LpfBinaryFile",
+     "lpf binary.fen",
+     {"Error (illegal position): "},
+     Then::kKeepsGameMoves,
+     {"xboard", "-sd", "2"},
+     {{"binary.fen", "\0\xff\x01\n\x02"s}}},
+    {"LpfSwitchMissingFile",
+     "quit",
+     {"ERROR: opening file nothere.fen\n"},
+     Then::kNothingMore,
+     {"-lpf", "nothere.fen"},
+     {},
+     1},
+    {"LpfSwitchBrokenPosition",
+     "go",
+     {"Error (illegal position): "},
+     Then::kMoves,
+     {"xboard", "-sd", "2", "-lpf", "broken.fen"},
+     {{"broken.fen", "8/8/8 w - -\n"}}},
+    {"TsSwitchMissingFile",
+     "quit",
+     {"ERROR: opening file nothere.epd\n"},
+     Then::kNothingMore,
+     {"-ts", "nothere.epd"},
+     {},
+     1},
+    {"TestSuiteOfBrokenLines",
+     "",
+     {"Position #7\n", "Positions not judged 4\n", "Total Correct 3  Total Mistaken 0\n"},
+     Then::kNothingMore,
+     {"-ts", "suite.epd", "-fd", "2"},
+     {{"suite.epd", kBrokenSuite}},
+     0,
+     {"Position #8"}},
+    {"BookOfBrokenLines",
+     "go",
+     {},
+     Then::kMoves,
+     {"xboard", "-sd", "2"},
+     {{"opening.epd", kBrokenBook}}},
+    {"BookOfBinary",
+     "go",
+     {},
+     Then::kMoves,
+     {"xboard", "-sd", "2"},
+     {{"opening.epd", "\0\x01\xff\n\n\x7f;e\0"s}}},
+    {"NoBook",
+     "quit",
+     {"failure reading opening.epd\n"},
+     Then::kNothingMore,
+     {"xboard"},
+     {},
+     1,
+     {},
+     false},
+
+    // Standard input closed in the middle of a command.
+    {"EndInsideLevel", "level 40", {}, Then::kInputEnds},
+    {"EndInsideTime", "time", {}, Then::kInputEnds},
+    {"EndInsideSetboard", "setboard 4k3/8/8", {"Error (illegal position): "}, Then::kInputEnds},
+    {"EndInsideLpf", "lpf", {}, Then::kInputEnds},
+    {"EndInsideName", "name", {}, Then::kInputEnds},
+    {"EndInsideAMove", "e2e", {"Illegal move: e2e"}, Then::kInputEnds},
+    {"EndInsideAToken", "dumpw", {}, Then::kInputEnds},
+    {"EndAfterGo", "go", {}, Then::kInputEndsMoves},
+
+    // A GUI hands the engine a game with Black to move: the engine must play
+    // Black's move.
+    {"GoAfterAnOddNumberOfForcedMoves",
+     "new\nforce\ne2e4\ngo",
+     {},
+     Then::kMoves,
+     {"xboard", "-sd", "2"},
+     {},
+     0,
+     {},
+     true,
+     {"e2e4"}},
+};
+
+class HostileInput : public ::testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileInput, IsAbsorbed) {
+    const HostileCase& c = GetParam();
+    const bool keeps = c.then == Then::kKeepsGame || c.then == Then::kKeepsGameMoves;
+    const bool ends = c.then == Then::kInputEnds || c.then == Then::kInputEndsMoves;
+    const bool moves = c.then == Then::kKeepsGameMoves || c.then == Then::kMoves ||
+                       c.then == Then::kInputEndsMoves;
+
+    // 1. The case's input, inside a game when it is about one.
+    EngineOptions options;
+    options.args = c.args;
+    options.files = c.files;
+    options.withBook = c.withBook;
+    options.timeoutSeconds = 60;
+    if (keeps)
+        options.input =
+            OpeningInput() + kProbe + c.input + "\n" + kProbe + (moves ? "go\n" : "") + "quit\n";
+    else if (ends)
+        options.input = OpeningInput() + c.input;
+    else
+        options.input = c.input + "\nquit\n";
+    EngineRun run = testing::RunEngine(options);
+
+    // 2. It ends by itself, as it should, without a sanitizer's report.
+    ASSERT_FALSE(run.timedOut) << run.out;
+    EXPECT_EQ(run.status, c.status) << run.out << run.err;
+    EXPECT_EQ(run.err.find("runtime error"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << run.err;
+    if (c.status == 0) {
+        EXPECT_NE(run.out.find("Bye, Thanks for the match.\n"), std::string::npos);
+    }
+
+    // 3. The messages a person needs.
+    for (const std::string& text : c.says)
+        EXPECT_NE(run.out.find(text), std::string::npos) << "missing: " << text << "\n" << run.out;
+    for (const std::string& text : c.neverSays)
+        EXPECT_EQ(run.out.find(text), std::string::npos) << "unexpected: " << text;
+
+    // 4. The game reads the same before and after.
+    if (keeps) {
+        std::vector<std::string> probes = ProbeOutputs(run.out);
+        ASSERT_EQ(probes.size(), 2u) << run.out;
+        EXPECT_EQ(probes[0], probes[1]);
+    }
+
+    // 5. The engine goes on with a legal move.
+    if (moves) {
+        std::string move = LastMove(run.out);
+        ASSERT_FALSE(move.empty()) << run.out;
+        testing::ReplayStart();
+        if (keeps || ends) {
+            for (const std::string& m : kOpening) ASSERT_TRUE(testing::ReplayMove(m));
+        }
+        for (const std::string& m : c.playedBefore) ASSERT_TRUE(testing::ReplayMove(m));
+        EXPECT_TRUE(testing::ReplayMove(move)) << "illegal move " << move;
+    }
+
+    // 6. Nothing written but the engine's logs beside what the case put there.
+    std::set<std::string> allowed = {"depth.log", "trace.log"};
+    if (c.withBook) allowed.insert("opening.epd");
+    for (const auto& [name, text] : c.files) allowed.insert(name);
+    for (const auto& [name, text] : run.files) EXPECT_TRUE(allowed.count(name)) << "wrote " << name;
+    for (const auto& [name, text] : c.files) EXPECT_EQ(run.files[name], text) << name << " changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostileInput, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<HostileCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
+}  // namespace velmorant
