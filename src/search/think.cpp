@@ -208,6 +208,7 @@ int Think(int side) {
     int besti = 0, lastbesti = 0;
     int alegalmove = 0, lastalegalmove = 0;
     int legalCount = 0;
+    bool lastIterationDone = false;  // the loop ran every iteration MAXDEPTH allows
     if (maxDepth > 1) {
         for (;;) {
             // 7.1 - 7.2 One iteration; with under a second on the clock, a
@@ -237,9 +238,13 @@ int Think(int side) {
             if (PostMode == 1) PrintThinkingLine(iteration, best);
 
             // 7.5 A single legal move or a mate ends the search; so does the
-            // last iteration MAXDEPTH allows.
+            // last iteration MAXDEPTH allows, which leaves iteration at it so
+            // that the depth reported is the depth searched.
             if (legalCount == 1 || best > kMateFound) break;
-            if (iteration + 1 >= maxDepth) break;
+            if (iteration + 1 >= maxDepth) {
+                lastIterationDone = true;
+                break;
+            }
             iteration++;
         }
     }
@@ -252,9 +257,9 @@ int Think(int side) {
             alegalmove = lastalegalmove;
             if (PostMode == 1) PrintThinkingLine(iteration, best);
         }
-        if (iteration <= 1 && best < kMateFound) {
-            // The first iteration was cut off or ended the loop: search it
-            // again without the clock.
+        if (iteration <= 1 && !lastIterationDone && best < kMateFound) {
+            // The first iteration was cut off, ended the loop with a single
+            // legal move, or never ran: search it again without the clock.
             TimeUp = 0;
             FixedDepth = 2;
             besti = RootSearch(4, best, -kMateScore, kMateScore, legalCount, alegalmove,

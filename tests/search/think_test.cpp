@@ -108,11 +108,14 @@ TEST_F(SearchTest, SingleLegalMoveEndsAfterTheFirstIteration) {
     }
 }
 
-TEST_F(SearchTest, MaxDepthOneStillSearchesTwoPlies) {
-    for (int fixedDepth : {0, 1}) {
-        SCOPED_TRACE(fixedDepth);
-        Position(kMiddlegameFen, 1);
-        FixedDepth = fixedDepth;
+TEST_F(SearchTest, MaxDepthOneOrTwoSearchesTwoPliesOnce) {
+    struct Case {
+        int maxDepth, fixedDepth;
+    } cases[] = {{1, 0}, {1, 1}, {2, 0}, {2, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.maxDepth) + " " + std::to_string(c.fixedDepth));
+        Position(kMiddlegameFen, c.maxDepth);
+        FixedDepth = c.fixedDepth;
         PostMode = 1;
         const int score = RunThink();
         const std::vector<std::string> lines = ThinkingLines(out);
