@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of fuzz/ with clang (AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs each for a given time, after replaying
+# every saved crash input of fuzz/regressions/<target>/.
+#
+#   tools/fuzz.sh [seconds-per-target] [target ...]
+#
+# Targets: position, commands, book, testsuite (all by default). New inputs
+# go to a work corpus beside the committed seeds, so long runs build on each
+# other: $FUZZ_WORK (default build-fuzz/work). Seconds fuzzed per target are
+# added up in $FUZZ_WORK/seconds.log. A crash stops the script with status 1
+# and names the input; copy it into fuzz/regressions/<target>/ once it is
+# understood, so that it is replayed on every run.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-60}
+shift || true
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(position commands book testsuite)
+build=${FUZZ_BUILD:-$root/build-fuzz}
+work=${FUZZ_WORK:-$build/work}
+
+cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake --build "$build" -j2 >/dev/null
+
+# Longest input and time for one input, per target: the command stream plays
+# whole games, the suite searches every line.
+max_len() {
+    case $1 in
+        position) echo 256 ;;
+        commands) echo 4096 ;;
+        *) echo 2048 ;;
+    esac
+}
+
+status=0
+for target in "${targets[@]}"; do
+    program=$build/fuzz_$target
+    seeds=$root/fuzz/corpus/$target
+    corpus=$work/corpus/$target
+    artifacts=$work/artifacts/$target
+    mkdir -p "$corpus" "$artifacts"
+    [ -x "$program" ] || { echo "no fuzz target $target" >&2; exit 2; }
+
+    # 1. Every crash input found so far must run clean now.
+    regressions=("$root/fuzz/regressions/$target"/*)
+    if [ -e "${regressions[0]}" ]; then
+        if ! "$program" -timeout=60 "${regressions[@]}" >"$work/$target-regressions.log" 2>&1; then
+            echo "$target: a saved crash input fails again, see $work/$target-regressions.log"
+            status=1
+            continue
+        fi
+    fi
+
+    # 2. Fuzz from the work corpus and the committed seeds.
+    log=$work/$target.log
+    started=$(date +%s)
+    if "$program" -max_total_time="$seconds" -timeout=30 -max_len="$(max_len "$target")" \
+        -artifact_prefix="$artifacts/" -print_final_stats=1 "$corpus" "$seeds" >"$log" 2>&1; then
+        runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+        echo "$target: ${runs:-?} inputs in $(($(date +%s) - started)) s, no finding"
+    else
+        echo "$target: FINDING, see $log"
+        ls "$artifacts"
+        status=1
+    fi
+    echo "$target $(($(date +%s) - started))" >>"$work/seconds.log"
+done
+exit $status
