@@ -269,6 +269,10 @@ void ClearRightsOfEnteredMove(int from) {
     }
 }
 
+// Force-mode moves were entered since force mode began or a colour was
+// named: "go" then hands the engine the side whose turn it is.
+bool ForceMovesEntered;
+
 // Whether any word has been read from the input yet.
 bool AnyTokenRead;
 
@@ -374,6 +378,7 @@ int GetInput() {
         if (ForceMode) {
             RecordGameMove(mover, from, to);
             ForceSide = 1 - mover;
+            ForceMovesEntered = true;
             continue;
         }
         break;
@@ -442,6 +447,7 @@ void SetBoardCommand() {
     GameLength = 0;
     FiftyMoveCount = 0;
     ForceSide = SideToMove;
+    ForceMovesEntered = false;
     MarkGameStart();
 }
 
@@ -454,8 +460,9 @@ void LoadPositionFileCommand() {
         std::fflush(stdout);
         return;
     }
-    LoadPositionFile(file);
+    bool loaded = LoadPositionFile(file);
     std::fclose(file);
+    if (!loaded) return;
     // The loaded position starts the game record afresh, as "setboard" does.
     GameLength = 0;
     FiftyMoveCount = 0;
@@ -626,6 +633,7 @@ int DoCommand(const std::string& token) {
     if (token == "force") {
         ForceMode = 1;
         ForceSide = SideToMove;
+        ForceMovesEntered = false;
         return kCommandNext;
     }
     if (token == "fullrand") {
@@ -633,6 +641,10 @@ int DoCommand(const std::string& token) {
         return kCommandNext;
     }
     if (token == "go") {
+        // After moves entered in force mode the engine takes the side whose
+        // turn it is, unless a colour was named since.
+        if (ForceMode && ForceMovesEntered) SideToMove = ForceSide;
+        ForceMovesEntered = false;
         ForceMode = 0;
         WaitForInput = 0;
         return kCommandEndsTurn;

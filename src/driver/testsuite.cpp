@@ -72,19 +72,20 @@ constexpr const char* kMoveLetters[12] = {"", "N", "B", "R", "Q", "K", "", "N", 
 // Position files
 // ---------------------------------------------------------------------------
 
-void LoadPositionFile(std::FILE* file) {
+bool LoadPositionFile(std::FILE* file) {
     // 1. The first line that holds anything is the position.
     std::string line;
     bool found = false;
     while (!found && ReadLine(file, line)) found = !IsBlankLine(line);
     if (!found) {
         std::printf("Error (empty position file): there is no position to load\n");
-        return;
+        return false;
     }
 
     // 2. Set it up, or say why not and keep the game's position.
     std::string reason = SetUpPositionLine(line);
     if (!reason.empty()) std::printf("Error (illegal position): %s\n", reason.c_str());
+    return reason.empty();
 }
 
 // ---------------------------------------------------------------------------

@@ -15,9 +15,9 @@ namespace velmorant {
 // Sets up the position of the first line of an open file (placement, side to
 // move and castling field, as LoadFen reads them) and prints the side and
 // the castling rights it read. An empty file or a position that cannot be
-// played is reported and leaves the game's position as it was. The caller
-// prints the board.
-void LoadPositionFile(std::FILE* file);
+// played is reported and leaves the game's position as it was (false is
+// returned). The caller prints the board.
+bool LoadPositionFile(std::FILE* file);
 
 // ---------------------------------------------------------------------------
 // Test suites

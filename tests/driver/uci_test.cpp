@@ -162,6 +162,8 @@ TEST(Uci, EachKindOfGoEndsWithALegalMove) {
 TEST(Uci, StopEndsAnEndlessSearchAtOnce) {
     EngineProcess engine({});
     Handshake(engine);
+    // Without the book the engine thinks, and says so, at once.
+    engine.Send("setoption name OwnBook value false");
     engine.Send("position startpos moves e2e4");
     engine.Send("go infinite");
     std::string line;
