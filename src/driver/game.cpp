@@ -49,6 +49,18 @@ struct SwitchResult {
     std::FILE* testSuite = nullptr;
 };
 
+// Opens a file a switch names; a file that cannot be opened ends the
+// program with status 1.
+std::FILE* OpenNamedFile(const char* name, SwitchResult& result) {
+    std::FILE* file = std::fopen(name, "r");
+    if (!file) {
+        std::printf("ERROR: opening file %s\n", name);
+        result.exit = true;
+        result.status = 1;
+    }
+    return file;
+}
+
 // Reads the switches. Each argument is tested against every switch text in
 // order by substring; a switch that takes a value consumes the next argument,
 // and the tests after it look at that value. A value-taking switch given as
@@ -81,13 +93,8 @@ SwitchResult ReadSwitches(int argc, char* argv[]) {
             return result;
         }
         if (has("-lpf") && takeValue()) {
-            std::FILE* file = std::fopen(arg, "r");
-            if (!file) {
-                std::printf("ERROR: opening file %s\n", arg);
-                result.exit = true;
-                result.status = 1;
-                return result;
-            }
+            std::FILE* file = OpenNamedFile(arg, result);
+            if (!file) return result;
             LoadPositionFile(file);
             std::fclose(file);
             PrintBoard();
@@ -97,13 +104,8 @@ SwitchResult ReadSwitches(int argc, char* argv[]) {
             SearchTime = ClampToInt(SwitchNumber(arg), 0, kMaxSearchTime);
         if (has("-tc") && takeValue()) GameTime = ClampToInt(SwitchNumber(arg), 0, kMaxGameTime);
         if (has("-ts") && takeValue()) {
-            std::FILE* file = std::fopen(arg, "r");
-            if (!file) {
-                std::printf("ERROR: opening file %s\n", arg);
-                result.exit = true;
-                result.status = 1;
-                return result;
-            }
+            std::FILE* file = OpenNamedFile(arg, result);
+            if (!file) return result;
             if (result.testSuite) std::fclose(result.testSuite);
             result.testSuite = file;
         }

@@ -150,26 +150,31 @@ bool HasWord(const std::vector<std::string>& words, const char* name) {
     return false;
 }
 
+// Reads one line while a search runs or waits to be stopped: "stop" and
+// "quit" end it, "isready" is answered at once, anything else waits its turn.
+void TakeLineDuringSearch() {
+    std::string line;
+    if (!ReadLine(line)) {
+        QuitRequested = 1;
+        return;
+    }
+    std::vector<std::string> words = Words(line);
+    if (words.empty()) return;
+    if (words[0] == "stop") {
+        StopRequested = 1;
+    } else if (words[0] == "quit") {
+        QuitRequested = 1;
+    } else if (words[0] == "isready") {
+        Say("readyok");
+    } else if (words[0] != "ponderhit") {
+        PendingLines.push_back(line);
+    }
+}
+
 // Waits for "stop" after a search that ended by itself while the GUI asked
 // for an endless one.
 void WaitForStop() {
-    std::string line;
-    while (!StopRequested && !QuitRequested) {
-        if (!ReadLine(line)) {
-            QuitRequested = 1;
-            break;
-        }
-        std::vector<std::string> words = Words(line);
-        if (words.empty()) continue;
-        if (words[0] == "stop")
-            StopRequested = 1;
-        else if (words[0] == "quit")
-            QuitRequested = 1;
-        else if (words[0] == "isready")
-            Say("readyok");
-        else if (words[0] != "ponderhit")
-            PendingLines.push_back(line);
-    }
+    while (!StopRequested && !QuitRequested) TakeLineDuringSearch();
 }
 
 void GoCommand(const std::string& line) {
@@ -318,23 +323,8 @@ bool UciSearchInterrupted() {
         return true;
     // Lines are taken in order: once one has to wait for the search to end,
     // nothing after it is read before it is served.
-    std::string line;
-    while (!StopRequested && !QuitRequested && PendingLines.empty() && InputLineWaiting()) {
-        if (!ReadLine(line)) {
-            QuitRequested = 1;
-            break;
-        }
-        std::vector<std::string> words = Words(line);
-        if (words.empty()) continue;
-        if (words[0] == "stop")
-            StopRequested = 1;
-        else if (words[0] == "quit")
-            QuitRequested = 1;
-        else if (words[0] == "isready")
-            Say("readyok");
-        else if (words[0] != "ponderhit")
-            PendingLines.push_back(line);
-    }
+    while (!StopRequested && !QuitRequested && PendingLines.empty() && InputLineWaiting())
+        TakeLineDuringSearch();
     return StopRequested || QuitRequested;
 }
 

@@ -10,6 +10,7 @@
 #include "board/move.h"
 #include "book/book.h"
 #include "driver/settings.h"
+#include "eval/eval.h"
 #include "movegen/movegen.h"
 #include "search/ordering.h"
 #include "search/search.h"
@@ -187,18 +188,7 @@ int Think(int side) {
     PrimaryVariation = PrimaryVariationTable{};
     ClearOrderingTables();
     FollowPV = 0;
-    PieceCensus(WPieces, BPieces, WPawns, BPawns, BBishops, BKnights, BRooks, BQueens, WBishops,
-                WKnights, WRooks, WQueens);
-    PieceCount[WPAWN] = WPawns;
-    PieceCount[WKNIGHT] = WKnights;
-    PieceCount[WBISHOP] = WBishops;
-    PieceCount[WROOK] = WRooks;
-    PieceCount[WQUEEN] = WQueens;
-    PieceCount[BPAWN] = BPawns;
-    PieceCount[BKNIGHT] = BKnights;
-    PieceCount[BBISHOP] = BBishops;
-    PieceCount[BROOK] = BRooks;
-    PieceCount[BQUEEN] = BQueens;
+    RefreshPieceCount();
 
     // 7. Iterative deepening; iteration k searches k + 1 plies. Depths the
     // per-ply tables cannot hold are not started.
