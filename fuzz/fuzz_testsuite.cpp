@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
+#include <sstream>
 #include <string>
 
 #include "board/board.h"
@@ -58,17 +58,26 @@ std::string ReadOutput() {
     return text;
 }
 
-int CountOf(const std::string& text, const std::string& what) {
-    int count = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        count++;
-    return count;
-}
+// The runner's own lines: those that begin with a label and go on with a
+// number. A best-move text echoed from the file cannot start a line.
+struct Tallies {
+    int numbered = 0, correct = 0, mistaken = 0, notJudged = 0;
+};
 
-// The number after a label in the output, or 0 when the label is missing.
-int NumberAfter(const std::string& text, const std::string& label) {
-    size_t at = text.rfind(label);
-    return at == std::string::npos ? 0 : std::atoi(text.c_str() + at + label.size());
+Tallies ReadTallies(const std::string& out) {
+    Tallies t;
+    std::istringstream lines(out);
+    std::string line;
+    int a, b;
+    while (std::getline(lines, line)) {
+        if (std::sscanf(line.c_str(), "Position #%d", &a) == 1) t.numbered++;
+        if (std::sscanf(line.c_str(), "Positions not judged %d", &a) == 1) t.notJudged = a;
+        if (std::sscanf(line.c_str(), "Total Correct %d  Total Mistaken %d", &a, &b) == 2) {
+            t.correct = a;
+            t.mistaken = b;
+        }
+    }
+    return t;
 }
 
 std::FILE* OpenInput(const std::uint8_t* data, std::size_t size) {
@@ -113,10 +122,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // 3. Every position line numbered once and counted in the totals.
     const int lines = PositionLines(std::string(reinterpret_cast<const char*>(data), size));
-    const std::string out = ReadOutput();
-    Require(CountOf(out, "Position #") == lines, "every position line is numbered once");
-    const int judged = NumberAfter(out, "Total Correct ") + NumberAfter(out, "Total Mistaken ") +
-                       NumberAfter(out, "Positions not judged ");
-    Require(judged == lines, "every position line is judged or reported not judged");
+    const Tallies t = ReadTallies(ReadOutput());
+    Require(t.numbered == lines, "every position line is numbered once");
+    Require(t.correct + t.mistaken + t.notJudged == lines,
+            "every position line is judged or reported not judged");
     return 0;
 }

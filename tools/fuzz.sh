@@ -7,7 +7,9 @@
 #
 # Targets: position, commands, book, testsuite (all by default). New inputs
 # go to a work corpus beside the committed seeds, so long runs build on each
-# other: $FUZZ_WORK (default build-fuzz/work). Seconds fuzzed per target are
+# other: $FUZZ_WORK (default build-fuzz/work). $FUZZ_FLAGS adds libFuzzer
+# flags (for a long run past a known fault: "-fork=1 -ignore_crashes=1").
+# Seconds fuzzed per target are
 # added up in $FUZZ_WORK/seconds.log. A crash stops the script with status 1
 # and names the input; copy it into fuzz/regressions/<target>/ once it is
 # understood, so that it is replayed on every run.
@@ -57,7 +59,8 @@ for target in "${targets[@]}"; do
     log=$work/$target.log
     started=$(date +%s)
     if "$program" -max_total_time="$seconds" -timeout=30 -max_len="$(max_len "$target")" \
-        -artifact_prefix="$artifacts/" -print_final_stats=1 "$corpus" "$seeds" >"$log" 2>&1; then
+        -artifact_prefix="$artifacts/" -print_final_stats=1 ${FUZZ_FLAGS:-} "$corpus" "$seeds" \
+        >"$log" 2>&1; then
         runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
         echo "$target: ${runs:-?} inputs in $(($(date +%s) - started)) s, no finding"
     else

@@ -269,6 +269,19 @@ const std::vector<HostileCase> kCases = {
     {"EndInsideAToken", "dumpw", {}, Then::kInputEnds},
     {"EndAfterGo", "go", {}, Then::kInputEndsMoves},
 
+    // A clock of a million seconds with one move per control: the budget of
+    // the move must not overflow.
+    {"MoveBudgetOfAHugeClock",
+     "level 1 0 0\ntime 100000000\ne2e4",
+     {},
+     Then::kMoves,
+     {"xboard", "-sd", "2"},
+     {},
+     0,
+     {},
+     true,
+     {"e2e4"}},
+
     // A GUI hands the engine a game with Black to move: the engine must play
     // Black's move.
     {"GoAfterAnOddNumberOfForcedMoves",
