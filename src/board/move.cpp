@@ -4,6 +4,8 @@
 
 namespace velmorant {
 
+int LastMoveVictim = -1;
+
 namespace {
 
 // The slot of a colour's list holding a square, or -1 if none does.
@@ -69,6 +71,7 @@ void PlayMove(int from, int to, int kind) {
     const int rightsMask = black ? 3 : 12;  // keeps the other side's bits
     int& canCastle = black ? BCanCastle : WCanCastle;
     int mover = Board[from];
+    LastMoveVictim = Board[to] == EMPTY ? -1 : Board[to];
 
     // 1. Castling: the king's two-file step from its home square.
     if (from == (E1 ^ flip) && mover == king && (to == (G1 ^ flip) || to == (C1 ^ flip))) {
@@ -89,6 +92,7 @@ void PlayMove(int from, int to, int kind) {
         int forwardLeft = black ? -9 : 7, forwardRight = black ? -7 : 9;
         if (Board[to] == EMPTY && (to == from + forwardLeft || to == from + forwardRight)) {
             int taken = black ? to + 8 : to - 8;
+            LastMoveVictim = Board[taken];
             MovePiece(from, to);
             Board[taken] = EMPTY;
             int* list = black ? WPieceList : BPieceList;

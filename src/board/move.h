@@ -7,6 +7,10 @@ namespace velmorant {
 // slot marked -1. Nothing else changes.
 void MovePiece(int from, int to);
 
+// The piece the last PlayMove took (the pawn of an en passant capture), or
+// -1 when it took nothing; the driver enters it in the game record.
+extern int LastMoveVictim;
+
 // Plays a move of the game for SideToMove, with the rook of a castling, the
 // pawn taken en passant, the promoted piece and the loss of castling rights.
 void PlayMove(int from, int to, int kind);

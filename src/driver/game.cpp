@@ -12,6 +12,7 @@
 #include "board/attack.h"
 #include "board/board.h"
 #include "board/geometry.h"
+#include "board/move.h"
 #include "board/setup.h"
 #include "book/book.h"
 #include "driver/benchmark.h"
@@ -201,6 +202,7 @@ void PlayTurn() {
         SideToMove = 1 - SideToMove;
         GameRecord.from[GameLength] = LastMoveFrom;
         GameRecord.to[GameLength] = LastMoveTo;
+        GameRecord.captured[GameLength] = LastMoveVictim;
         GameLength++;
         NoteGameMove(LastMoveFrom, LastMoveTo);
         if (!XboardMode) {

@@ -312,6 +312,7 @@ void RecordGameMove(int side, int from, int to) {
                  HashHistory[1][GameLength + 1]);
     GameRecord.from[GameLength] = from;
     GameRecord.to[GameLength] = to;
+    GameRecord.captured[GameLength] = LastMoveVictim;
     GameLength++;
     NoteGameMove(from, to);
 }

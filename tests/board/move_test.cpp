@@ -115,6 +115,23 @@ TEST(PlayMove, RightsLostByKingAndRookMovesAndCornerCaptures) {
     }
 }
 
+TEST(PlayMove, NotesThePieceItTook) {
+    struct Case {
+        const char* fen;
+        int from, to, victim;
+    } cases[] = {
+        {"4k3/8/8/3n4/8/8/8/3QK3 w - -", D1, D5, BKNIGHT},
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - -", E5, D6, BPAWN},  // en passant
+        {"4k3/8/8/8/8/8/8/3QK3 w - -", D1, D5, -1},
+        {"r3k3/8/8/8/8/8/8/R3K3 b - -", A8, A1, WROOK},
+    };
+    for (const Case& c : cases) {
+        SetUpPosition(c.fen);
+        PlayMove(c.from, c.to, 0);
+        EXPECT_EQ(LastMoveVictim, c.victim) << c.fen;
+    }
+}
+
 TEST(SquareAttacked, FindsTheFirstAttackerOnEachLine) {
     StartNewGame();
     EXPECT_EQ(SquareAttacked(F3, 0), 0);
