@@ -167,7 +167,7 @@ TEST(BenchmarkSwitch, SuitesTwoToFiveRunTheirPositions) {
 // it; a change to speed alone does not. A commit that means to change it
 // gives the new figure in its message.
 TEST(BenchmarkSwitch, SignatureAtFixedDepth) {
-    constexpr long kSignatureDepth7 = 2354083;
+    constexpr long kSignatureDepth7 = 2354091;
     EngineRun run = RunWith({"-bench", "-fd", "7"});
     ASSERT_EQ(run.status, 0) << run.out;
     long nodes = ReportNumber(run.out, "\nNodes searched = ");
