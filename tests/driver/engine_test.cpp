@@ -81,6 +81,18 @@ TEST(EngineSwitches, DepthSwitches) {
     EXPECT_NE(last.out.find("MAXDEPTH = 26\n"), std::string::npos);
 }
 
+TEST(EngineSwitches, BenchmarkSwitchesMatchAsSubstrings) {
+    // "-bench" matches every suite's switch; a later, longer match wins, and
+    // an unknown suite number stays with suite 1.
+    EngineRun nine = RunWith({"-bench9", "-fd", "2"}, "");
+    EXPECT_EQ(nine.status, 0);
+    EXPECT_NE(nine.out.find("Running benchmark -- There are six positions.\n"), std::string::npos);
+    EngineRun three = RunWith({"-bench3", "-fd", "2"}, "");
+    EXPECT_EQ(three.status, 0);
+    EXPECT_EQ(three.out.find("Running benchmark"), std::string::npos);
+    EXPECT_EQ(CountOccurrences(three.out, "Game Score "), 4);
+}
+
 TEST(EngineSwitches, PositionFileAndGameTimeFromTheSameArguments) {
     EngineOptions options;
     // The "-tc" test also matches the file name, so 600 becomes the game time.
