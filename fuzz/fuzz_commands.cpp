@@ -26,6 +26,7 @@
 #include "board/board.h"
 #include "board/geometry.h"
 #include "board/hash.h"
+#include "board/move.h"
 #include "board/setup.h"
 #include "driver/game.h"
 #include "driver/history.h"
@@ -136,7 +137,9 @@ int EngineTurn() {
 }
 
 // One turn of the game loop: the opponent's input or the engine's move, then
-// the bookkeeping and adjudication the program does after every move.
+// the bookkeeping and adjudication the program does after every move. It
+// follows the turn of src/driver/game.cpp step for step (that one is private
+// to the program's entry), less the console and log output.
 void PlayTurn() {
     int inputCode = kInputMove;
     int score = 0;
@@ -159,6 +162,7 @@ void PlayTurn() {
         SideToMove = 1 - SideToMove;
         GameRecord.from[GameLength] = LastMoveFrom;
         GameRecord.to[GameLength] = LastMoveTo;
+        GameRecord.captured[GameLength] = LastMoveVictim;
         GameLength++;
         NoteGameMove(LastMoveFrom, LastMoveTo);
         AllocateTime();
