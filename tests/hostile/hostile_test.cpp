@@ -6,12 +6,12 @@
 // nothing is written but the engine's own logs.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "driver/input.h"
 #include "engine_run.h"
 #include "replay.h"
 
@@ -78,14 +78,20 @@ std::vector<std::string> ProbeOutputs(const std::string& out) {
     return blocks;
 }
 
-// The engine's last announced move (xboard form), or "".
+// The engine's last announced move, from its xboard move lines such as
+// "12. ... e7e8q", or "".
 std::string LastMove(const std::string& out) {
-    static const std::regex kMoveLine(R"(^\d+\. \.\.\. ([a-h][1-8][a-h][1-8][nbrq]?)$)");
     std::istringstream lines(out);
     std::string line, move;
-    std::smatch m;
-    while (std::getline(lines, line))
-        if (std::regex_match(line, m, kMoveLine)) move = m[1];
+    while (std::getline(lines, line)) {
+        size_t dots = line.find(". ... ");
+        if (dots == std::string::npos || dots == 0) continue;
+        if (line.find_first_not_of("0123456789") != dots) continue;
+        std::string text = line.substr(dots + 6);
+        int from, to;
+        char promotion;
+        if (ParseMove(text, from, to, promotion)) move = text;
+    }
     return move;
 }
 
