@@ -275,8 +275,9 @@ const std::vector<HostileCase> kCases = {
     {"EndInsideAToken", "dumpw", {}, Then::kInputEnds},
     {"EndAfterGo", "go", {}, Then::kInputEndsMoves},
 
-    // A clock of a million seconds with one move per control: the budget of
-    // the move must not overflow.
+    // A clock of a million seconds, or the longest search time, with one move
+    // per control: the budget of the next move must not overflow.
+    {"MoveBudgetAfterTheLongestSearchTime", "level 1 0 0\nst 100000\ngo", {}, Then::kMoves},
     {"MoveBudgetOfAHugeClock",
      "level 1 0 0\ntime 100000000\ne2e4",
      {},
