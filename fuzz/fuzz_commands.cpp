@@ -8,7 +8,7 @@
 // on a clean stream. An input that begins with the token "xboard" runs in
 // xboard mode, as the command-line switch would.
 //
-// Searches are kept to three plies so that executions stay fast; "bench" and
+// Searches are kept to two plies so that executions stay fast; "bench" and
 // "perft" (long by design) and device paths are left out.
 //
 // After every turn: board and lists agree, no pawn on a back rank, the game
@@ -43,7 +43,7 @@ using velmorant::fuzz::Require;
 namespace {
 
 constexpr const char* kEndMarker = "#fuzz-end-of-input#";
-constexpr int kSearchDepthCap = 3;
+constexpr int kSearchDepthCap = 2;
 
 int InputPipe = -1;  // write end of the pipe on descriptor 0
 
@@ -191,7 +191,7 @@ void PlayTurn() {
     if (GameInProgress && GameLength >= kMaxGameMoves) GameInProgress = 0;
 }
 
-// A game cycle's start, as the program does it with the switches "-sd 3"
+// A game cycle's start, as the program does it with the switches "-sd 2"
 // (and "xboard" when asked for).
 void StartCycle(bool xboard) {
     XboardMode = xboard ? 1 : 0;
