@@ -211,7 +211,10 @@ void PlayTurn() {
                         MoveTime, TimePerMove, TimeLeft);
         }
         AllocateTime();
-        TimeCheckInterval = 150 * TimePerMove;
+        // 150 nodes per centisecond of the budget, kept within an int for
+        // the largest clock a GUI may send.
+        long long interval = 150LL * TimePerMove;
+        TimeCheckInterval = interval > INT_MAX ? INT_MAX : static_cast<int>(interval);
         if (DepthLog) {
             std::fprintf(DepthLog, "Time for next move is %d centiseconds\n", TimePerMove);
             std::fflush(DepthLog);
