@@ -288,15 +288,20 @@ bool BlackMaterialInsufficient() {
 // Shares the clock over the moves still to play and holds back a tenth.
 void AllocateTime() {
     const int n = GameLength, m = n / 2;
+    // Nine tenths of a share of the clock, worked out wide enough for the
+    // largest clock and increment that can be set.
+    auto share = [](int divisor) {
+        long long budget = (static_cast<long long>(TimeLeft) / divisor + TimeIncrement) * 9 / 10;
+        return ClampToInt(budget, INT_MIN, INT_MAX);
+    };
     if (MovesPerControl > 0 && MovesPerControl <= 60) {
-        int d = MovesPerControl - (m % MovesPerControl) + 1;
-        TimePerMove = (TimeLeft / d + TimeIncrement) * 9 / 10;
+        TimePerMove = share(MovesPerControl - (m % MovesPerControl) + 1);
     } else if (SearchTime) {
         TimePerMove = 90 * SearchTime;
     } else if (n <= 58) {
-        TimePerMove = (TimeLeft / (60 - m) + TimeIncrement) * 9 / 10;
+        TimePerMove = share(60 - m);
     } else {
-        TimePerMove = (TimeLeft / 30 + TimeIncrement) * 9 / 10;
+        TimePerMove = share(30);
     }
 }
 
