@@ -275,6 +275,13 @@ const std::vector<HostileCase> kCases = {
     {"EndInsideAToken", "dumpw", {}, Then::kInputEnds},
     {"EndAfterGo", "go", {}, Then::kInputEndsMoves},
 
+    // "white" hands the move to White while Black stands in check: the engine
+    // must not take the king, nor crash trying.
+    {"WhiteToMoveWithBlackInCheck",
+     "new\nforce\ne2e4\nf7f6\nd1h5\nforce\nwhite\ngo",
+     {},
+     Then::kNothingMore},
+
     // A clock of a million seconds, or the longest search time, with one move
     // per control: the budget of the next move must not overflow.
     {"MoveBudgetAfterTheLongestSearchTime", "level 1 0 0\nst 100000\ngo", {}, Then::kMoves},
