@@ -166,7 +166,6 @@ void PlayTurn() {
         GameLength++;
         NoteGameMove(LastMoveFrom, LastMoveTo);
         AllocateTime();
-        TimeCheckInterval = 150 * TimePerMove;
 
         // The keys GetInput stored for the opponent's move are those of the
         // position now on the board, with the new side to move.

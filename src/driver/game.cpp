@@ -211,10 +211,6 @@ void PlayTurn() {
                         MoveTime, TimePerMove, TimeLeft);
         }
         AllocateTime();
-        // 150 nodes per centisecond of the budget, kept within an int for
-        // the largest clock a GUI may send.
-        long long interval = 150LL * TimePerMove;
-        TimeCheckInterval = interval > INT_MAX ? INT_MAX : static_cast<int>(interval);
         if (DepthLog) {
             std::fprintf(DepthLog, "Time for next move is %d centiseconds\n", TimePerMove);
             std::fflush(DepthLog);
@@ -303,6 +299,9 @@ void AllocateTime() {
     } else {
         TimePerMove = share(30);
     }
+    // The clock is read every 150 nodes per centisecond of the budget.
+    long long interval = 150LL * TimePerMove;
+    TimeCheckInterval = interval > INT_MAX ? INT_MAX : static_cast<int>(interval);
 }
 
 int EngineMain(int argc, char* argv[]) {

@@ -8,7 +8,8 @@ namespace velmorant {
 int EngineMain(int argc, char* argv[]);
 
 // The budget of the engine's next move after a move has been recorded, from
-// GameLength, TimeLeft, MovesPerControl, SearchTime and TimeIncrement.
+// GameLength, TimeLeft, MovesPerControl, SearchTime and TimeIncrement, and
+// the clock-check interval that goes with it.
 void AllocateTime();
 
 // Whether a side (from the census counters) cannot mate: no pawn, rook or

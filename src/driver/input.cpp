@@ -645,6 +645,9 @@ int DoCommand(const std::string& token) {
         // After moves entered in force mode the engine takes the side whose
         // turn it is, unless a colour was named since.
         if (ForceMode && ForceMovesEntered) SideToMove = ForceSide;
+        // Whatever colour was named, a side whose king stands in check is the
+        // side on move: the engine never moves with the opponent in check.
+        if (InCheck(1 - SideToMove)) SideToMove = 1 - SideToMove;
         ForceMovesEntered = false;
         ForceMode = 0;
         WaitForInput = 0;
