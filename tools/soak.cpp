@@ -630,13 +630,26 @@ int ConsoleSoak(const std::string& binary, int games, int depth, unsigned seed) 
                 Report("rejected", fen, moves, text);
                 failed = true;
             } else if (answer == Answer::kClaim) {
+                // At the console a draw that the engine's own move makes (the
+                // fifty-move rule) is announced before that move is shown.
+                const std::string claim = text;
+                if (referee.Result().empty() && claim.rfind("1/2-1/2", 0) == 0 &&
+                    AwaitMove(engine, 5000, kFromTo, text, true) == Answer::kMove) {
+                    if (!referee.Play(PromotionOnly(text))) {
+                        tally.illegal++;
+                        Report("illegal move " + text, fen, moves, binary);
+                        failed = true;
+                        continue;
+                    }
+                    moves.push_back(text.substr(0, 4));
+                }
                 result = referee.Result();
-                if (!ClaimHolds(text, result)) {
+                if (!ClaimHolds(claim, result)) {
                     tally.wrongClaims++;
-                    Report("wrong claim", fen, moves, text);
+                    Report("wrong claim", fen, moves, claim);
                     failed = true;
                 } else if (result.empty()) {
-                    result = text == "White mates!" ? "1-0 {White mates}" : "0-1 {Black mates}";
+                    result = claim == "White mates!" ? "1-0 {White mates}" : "0-1 {Black mates}";
                 }
             } else if (!referee.Play(PromotionOnly(text))) {
                 tally.illegal++;
