@@ -276,11 +276,17 @@ const std::vector<HostileCase> kCases = {
     {"EndAfterGo", "go", {}, Then::kInputEndsMoves},
 
     // "white" hands the move to White while Black stands in check: the engine
-    // must not take the king, nor crash trying.
+    // must not take the king, nor crash trying, but answer the check.
     {"WhiteToMoveWithBlackInCheck",
      "new\nforce\ne2e4\nf7f6\nd1h5\nforce\nwhite\ngo",
      {},
-     Then::kNothingMore},
+     Then::kMoves,
+     {"xboard", "-sd", "2"},
+     {},
+     0,
+     {},
+     true,
+     {"e2e4", "f7f6", "d1h5"}},
 
     // A clock of a million seconds, or the longest search time, with one move
     // per control: the budget of the next move must not overflow.
