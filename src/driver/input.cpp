@@ -16,6 +16,7 @@
 #include "board/setup.h"
 #include "driver/benchmark.h"
 #include "driver/display.h"
+#include "driver/game.h"
 #include "driver/history.h"
 #include "driver/settings.h"
 #include "driver/testsuite.h"
@@ -740,7 +741,13 @@ int DoCommand(const std::string& token) {
     }
     if (token == "time") {
         long long centiseconds;
-        if (ReadNumber(centiseconds)) TimeLeft = ClampToInt(centiseconds, -kMaxClock, kMaxClock);
+        if (ReadNumber(centiseconds)) {
+            TimeLeft = ClampToInt(centiseconds, -kMaxClock, kMaxClock);
+            // The budget follows the clock the GUI reports. Otherwise a "go"
+            // before any move is made searches on the budget of the default
+            // game and can spend more than a short clock holds.
+            AllocateTime();
+        }
         return kCommandNext;
     }
     if (token == "traceflag") {

@@ -105,6 +105,15 @@ TEST(EngineSwitches, PositionFileAndGameTimeFromTheSameArguments) {
     EXPECT_NE(run.out.find("TimePerMove 1000 time left 60000\n"), std::string::npos) << run.out;
 }
 
+TEST(EngineClock, FirstMoveIsBudgetedFromTheClockTheGuiReports) {
+    // A 3 s clock reported before "go": the engine's first move gets a
+    // sixtieth of it, not the budget of the default five-minute game.
+    EngineRun run = RunWith({}, "setboard r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4\n"
+                                "time 300\notim 300\ngo\nquit\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("TimePerMove 4 time left"), std::string::npos) << run.out;
+}
+
 TEST(EngineSwitches, MissingPositionFileEndsTheProgram) {
     EngineRun run = RunWith({"-lpf", "nowhere.fen"}, "quit\n");
     EXPECT_EQ(run.status, 1);
