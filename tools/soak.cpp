@@ -495,6 +495,7 @@ int XboardSoak(const std::string& binaryA, const std::string& binaryB, int games
         // 2. Engine A plays White in even games; the side to move starts.
         Engine* player[2] = {game % 2 ? &engineB : &engineA, game % 2 ? &engineA : &engineB};
         int clock[2] = {baseSeconds * 100, baseSeconds * 100};
+        std::vector<int> spent[2];
         std::vector<std::string> moves;
         std::string result;
         bool failed = false;
@@ -539,10 +540,19 @@ int XboardSoak(const std::string& binaryA, const std::string& binaryB, int games
                     }
                     break;
                 case Answer::kMove:
+                    spent[side].push_back(used);
                     clock[side] -= used;
                     if (clock[side] < 0) {
+                        // The clock before the move and what the side's last
+                        // moves cost tell a slow move from a clock run dry.
+                        std::string detail = mover.Name() + " with " +
+                                             std::to_string(clock[side] + used) +
+                                             " cs left; its last moves took (cs):";
+                        const size_t n = spent[side].size();
+                        for (size_t i = n > 8 ? n - 8 : 0; i < n; i++)
+                            detail += " " + std::to_string(spent[side][i]);
                         tally.timeLosses++;
-                        Report("time loss", fen, moves, mover.Name());
+                        Report("time loss", fen, moves, detail);
                         result = side == kWhite ? "0-1 {time}" : "1-0 {time}";
                         break;
                     }

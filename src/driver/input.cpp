@@ -664,7 +664,20 @@ int DoCommand(const std::string& token) {
                 GetChar();
                 ReadNumber(seconds);
             }
-            if (ReadNumber(increment)) TimeIncrement = ClampToInt(increment, 0, 1000000);
+            // The increment comes in seconds, possibly with a fraction; the
+            // clocks run in centiseconds.
+            if (ReadNumber(increment)) {
+                long long hundredths = 0;
+                if (PeekChar() == '.') {
+                    GetChar();
+                    for (int place = 10; PeekChar() >= '0' && PeekChar() <= '9'; place /= 10)
+                        hundredths += (GetChar() - '0') * place;
+                }
+                if (increment < 0) hundredths = -hundredths;
+                TimeIncrement =
+                    ClampToInt(ClampToInt(increment, -kMaxClock, kMaxClock) * 100LL + hundredths, 0,
+                               kMaxClock);
+            }
         }
         return kCommandNext;
     }

@@ -105,13 +105,24 @@ TEST(EngineSwitches, PositionFileAndGameTimeFromTheSameArguments) {
     EXPECT_NE(run.out.find("TimePerMove 1000 time left 60000\n"), std::string::npos) << run.out;
 }
 
-TEST(EngineClock, FirstMoveIsBudgetedFromTheClockTheGuiReports) {
-    // A 3 s clock reported before "go": the engine's first move gets a
-    // sixtieth of it, not the budget of the default five-minute game.
-    EngineRun run = RunWith({}, "setboard r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4\n"
-                                "time 300\notim 300\ngo\nquit\n");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.out.find("TimePerMove 4 time left"), std::string::npos) << run.out;
+TEST(EngineClock, BudgetFollowsTheReportedClockAndTheIncrementInSeconds) {
+    // The budget of a move made on "go" comes from the clock reported just
+    // before, not from the default five-minute game: a sixtieth of the clock
+    // plus the increment, nine tenths of it.
+    const struct {
+        const char* commands;
+        const char* budget;
+    } cases[] = {
+        {"time 300\notim 300\n", "TimePerMove 4 time left"},
+        {"level 0 1 2\ntime 6000\n", "TimePerMove 270 time left"},
+        {"level 0 1:30 0.5\ntime 6000\n", "TimePerMove 135 time left"},
+    };
+    for (const auto& c : cases) {
+        EngineRun run = RunWith({}, std::string("setboard 8/5k2/3p4/1p1Pp2p/pP2Pp1P/P4P1K/8/8 b - - 0 60\n") +
+                                        c.commands + "go\nquit\n");
+        EXPECT_EQ(run.status, 0);
+        EXPECT_NE(run.out.find(c.budget), std::string::npos) << c.commands << run.out;
+    }
 }
 
 TEST(EngineSwitches, MissingPositionFileEndsTheProgram) {
