@@ -202,13 +202,19 @@ int Think(int side) {
     if (maxDepth > 1) {
         for (;;) {
             // 7.1 - 7.2 One iteration; with under a second on the clock, a
-            // single search of three plies without clock checks.
+            // single search of three plies. That search still reads the
+            // clock: on a short clock with no increment a long game would
+            // otherwise pay for a full three-ply search on every move and
+            // lose on time. Cut off, or with no centisecond to spend, the
+            // move comes from the two-ply search of step 8.
             best = kNoRootScore;
             if (TimeLeft <= 100 && FixedDepth <= 0) {
-                FixedDepth = 4;
-                besti = RootSearch(4, best, -kMateScore, kMateScore, legalCount, alegalmove, 16,
-                                   side, key1, key2);
-                FixedDepth = 0;
+                if (TimePerMove > 0)
+                    besti = RootSearch(4, best, -kMateScore, kMateScore, legalCount, alegalmove,
+                                       16, side, key1, key2);
+                else
+                    TimeUp = 1;
+                if (TimeUp) break;
                 iteration = 2;
                 legalCount = 1;
             } else {

@@ -147,7 +147,7 @@ TEST_F(SearchTest, UnderASecondLeftSearchesOnceToThreePlies) {
     FixedDepth = 0;
     TimeLeft = 100;
     TimeCheckInterval = 1;
-    TimePerMove = -1;  // would stop a clocked search at once
+    TimePerMove = 1000000;  // the clock is read, but never runs out here
     PostMode = 1;
     RunThink();
     const std::vector<std::string> lines = ThinkingLines(out);
@@ -170,6 +170,29 @@ TEST_F(SearchTest, UnderASecondLeftSearchesOnceToThreePlies) {
     EXPECT_EQ(ThinkingField(lines[0], 3), static_cast<long>(NodesSearched) + LeafNodes);
     EXPECT_EQ(PrimaryVariation.from[0][0], from);
     EXPECT_EQ(PrimaryVariation.to[0][0], to);
+}
+
+TEST_F(SearchTest, UnderASecondWithTheBudgetSpentFallsBackToTheTwoPlySearch) {
+    // A budget rounded down to nothing, or an overdrawn one: no three-ply
+    // search is started, and the move comes from the forced two-ply search.
+    for (int budget : {0, -1}) {
+        Position(kMiddlegameFen, 10);
+        FixedDepth = 0;
+        TimeLeft = 40;
+        TimeCheckInterval = 1;
+        TimePerMove = budget;
+        PostMode = 1;
+        out.clear();
+        RunThink();
+        const std::vector<std::string> lines = ThinkingLines(out);
+        ASSERT_EQ(lines.size(), 1u) << out;
+        EXPECT_EQ(ThinkingField(lines[0], 0), 2) << "budget " << budget;
+        EXPECT_EQ(TimeUp, 0);
+        EXPECT_EQ(FixedDepth, 0);
+        EXPECT_EQ(Board[LastMoveFrom], EMPTY);
+        EXPECT_NE(Board[LastMoveTo], EMPTY);
+        EXPECT_TRUE(BoardIsOk());
+    }
 }
 
 TEST_F(SearchTest, ClockCutsTheFirstIterationAndAForcedSearchFindsAMove) {
