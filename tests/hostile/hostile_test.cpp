@@ -138,6 +138,7 @@ const std::vector<HostileCase> kCases = {
     // Numbers far out of range, negative, or not numbers at all.
     {"LevelFarOutOfRange", "level " + kHuge + " " + kHuge + ":" + kHuge + " " + kHuge, {}},
     {"LevelNegative", "level -40 -5 -3", {}},
+    {"LevelIncrementFractionFarTooLong", "level 0 1 " + kHuge + "." + Repeat("9", 5000), {}},
     {"LevelNotNumbers", "level forty five zero", {"Error (unknown command): forty"}},
     {"TimeFarOutOfRange", "time " + kHuge, {}},
     {"TimeNegative", "time -" + kHuge, {}},
