@@ -62,6 +62,8 @@ for target in "${targets[@]}"; do
         -artifact_prefix="$artifacts/" -print_final_stats=1 ${FUZZ_FLAGS:-} "$corpus" "$seeds" \
         >"$log" 2>&1; then
         runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+        # Fork mode prints no final stats; its last status line has the count.
+        [ -n "$runs" ] || runs=$(grep -o '^#[0-9]*' "$log" | tail -1 | tr -d '#')
         echo "$target: ${runs:-?} inputs in $(($(date +%s) - started)) s, no finding"
     else
         echo "$target: FINDING, see $log"
