@@ -117,9 +117,9 @@ TEST(EngineClock, BudgetFollowsTheReportedClockAndTheIncrementInSeconds) {
         {"level 0 1 2\ntime 6000\n", "TimePerMove 270 time left"},
         {"level 0 1:30 0.5\ntime 6000\n", "TimePerMove 135 time left"},
     };
+    const std::string endgame = "setboard 8/5k2/3p4/1p1Pp2p/pP2Pp1P/P4P1K/8/8 b - - 0 60\n";
     for (const auto& c : cases) {
-        EngineRun run = RunWith({}, std::string("setboard 8/5k2/3p4/1p1Pp2p/pP2Pp1P/P4P1K/8/8 b - - 0 60\n") +
-                                        c.commands + "go\nquit\n");
+        EngineRun run = RunWith({}, endgame + c.commands + "go\nquit\n");
         EXPECT_EQ(run.status, 0);
         EXPECT_NE(run.out.find(c.budget), std::string::npos) << c.commands << run.out;
     }
