@@ -127,7 +127,39 @@ struct ParsedFen {
     int board[64];
     char side;
     std::string castling;  // letters kept after the home-square test
+    FenCounters counters;  // the en passant square and the half-move clock
 };
+
+// The en passant field, when it names the square a pawn of the side not to
+// move has just passed over by its double step (that pawn beside it, the
+// square and the one it came from empty); otherwise no square.
+int EnPassantTarget(const char* field, const ParsedFen& fen) {
+    if (field[0] < 'a' || field[0] > 'h' || (field[1] != '3' && field[1] != '6')) return -1;
+    if (field[2] && field[2] != ' ' && field[2] != '\t') return -1;
+    const int square = (field[0] - 'a') + 8 * (field[1] - '1');
+    const bool whiteToMove = fen.side == 'w';
+    if (RankOf(square) != (whiteToMove ? 5 : 2)) return -1;
+    const int ahead = whiteToMove ? -8 : 8;  // toward the pawn that passed
+    if (fen.board[square + ahead] != (whiteToMove ? BPAWN : WPAWN)) return -1;
+    if (fen.board[square] != EMPTY || fen.board[square - ahead] != EMPTY) return -1;
+    return square;
+}
+
+// Reads the en passant and half-move fields after the castling field. Both
+// are optional and read leniently: a field that does not make sense is
+// passed over, as GUIs differ in what they write there.
+void ReadCounters(const char* p, ParsedFen& fen) {
+    fen.counters = FenCounters{};
+    while (*p == ' ' || *p == '\t') p++;
+    if (!*p) return;
+    fen.counters.enPassant = EnPassantTarget(p, fen);
+    while (*p && *p != ' ' && *p != '\t') p++;
+    while (*p == ' ' || *p == '\t') p++;
+    int halfMoves = 0;
+    for (; *p >= '0' && *p <= '9'; p++)
+        if (halfMoves < 100000) halfMoves = halfMoves * 10 + (*p - '0');
+    fen.counters.halfMoves = halfMoves;
+}
 
 // Reads the fields of a FEN text into a scratch board without touching the
 // game. Returns the reason for refusal, or "" when the text is sound.
@@ -206,6 +238,8 @@ std::string ParseFen(const char* text, ParsedFen& out) {
             kept += r.letter;
     }
     out.castling = kept;
+    while (*p && *p != ' ' && *p != '\t') p++;  // the rest of a "-" castling field
+    ReadCounters(p, out);
     return "";
 }
 
@@ -235,10 +269,11 @@ std::string CanonicalFen(const ParsedFen& fen) {
 
 // Sets up a sound text; refuses it (restoring the game) when the side that
 // is not to move stands in check.
-std::string SetUpChecked(const char* text, bool keep) {
+std::string SetUpChecked(const char* text, bool keep, FenCounters* counters) {
     ParsedFen fen;
     std::string reason = ParseFen(text, fen);
     if (!reason.empty()) return reason;
+    if (counters) *counters = fen.counters;
     BoardSnapshot saved;
     saved.Save();
     std::string canonical = CanonicalFen(fen);
@@ -251,11 +286,15 @@ std::string SetUpChecked(const char* text, bool keep) {
 }  // namespace
 
 std::string CheckFen(const char* text) {
-    return SetUpChecked(text, false);
+    return SetUpChecked(text, false, nullptr);
 }
 
 std::string LoadFenChecked(const char* text) {
-    return SetUpChecked(text, true);
+    return SetUpChecked(text, true, nullptr);
+}
+
+std::string LoadFenChecked(const char* text, FenCounters& counters) {
+    return SetUpChecked(text, true, &counters);
 }
 
 }  // namespace velmorant

@@ -27,4 +27,15 @@ std::string CheckFen(const char* text);
 // home. On refusal the position is untouched and the reason is returned.
 std::string LoadFenChecked(const char* text);
 
+// The fields of a FEN text after the castling rights, which a game set up
+// from it carries on with.
+struct FenCounters {
+    int enPassant = -1;  // square a pawn just passed over by its double step, -1 for none
+    int halfMoves = 0;   // half-moves since the last capture or pawn move
+};
+
+// LoadFenChecked that also reads the en passant square (kept only where the
+// placement shows that double step) and the half-move clock.
+std::string LoadFenChecked(const char* text, FenCounters& counters);
+
 }  // namespace velmorant

@@ -13,6 +13,9 @@ namespace {
 
 BoardSnapshot GameStart;  // the position the game began from
 int GameStartSet;         // GameStart holds a position
+int StartLength;          // GameLength at the start: 1 when a double step opened en passant
+int StartFrom, StartTo;   // that double step
+int StartFiftyCount;      // FiftyMoveCount at the start
 
 // The moves of the game: squares, and the piece that stood on the
 // destination afterwards, which tells a promotion's piece.
@@ -28,6 +31,26 @@ void MarkGameStart() {
     GameStart.Save();
     GameStartSet = 1;
     GameMoveCount = 0;
+    StartLength = 0;
+    StartFiftyCount = FiftyMoveCount;
+}
+
+void StartGameFromFen(const FenCounters& counters) {
+    GameLength = 0;
+    FiftyMoveCount = ClampToInt(counters.halfMoves, 0, 99);
+    if (counters.enPassant >= 0) {
+        const int towardPawn = SideToMove == kWhite ? -8 : 8;
+        GameRecord.from[0] = counters.enPassant - towardPawn;
+        GameRecord.to[0] = counters.enPassant + towardPawn;
+        GameRecord.captured[0] = -1;
+        GameLength = 1;
+    }
+    PositionHash(SideToMove, CastleMaskFromRights(), HashHistory[0][GameLength],
+                 HashHistory[1][GameLength]);
+    MarkGameStart();
+    StartLength = GameLength;
+    StartFrom = GameRecord.from[0];
+    StartTo = GameRecord.to[0];
 }
 
 void NoteGameMove(int from, int to) {
@@ -43,8 +66,11 @@ int TakeBackMoves(int count) {
 
     // Back to the start, then play the moves kept exactly as the game did.
     GameStart.Restore();
-    GameLength = 0;
-    FiftyMoveCount = 0;
+    GameLength = StartLength;
+    GameRecord.from[0] = StartFrom;
+    GameRecord.to[0] = StartTo;
+    GameRecord.captured[0] = -1;
+    FiftyMoveCount = StartFiftyCount;
     LastMoveFrom = LastMoveTo = 0;
     // The kept moves are entered again as they are replayed.
     GameMoveCount = 0;

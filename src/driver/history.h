@@ -2,11 +2,19 @@
 // be taken back ("undo", "remove") by replaying all but the last ones.
 #pragma once
 
+#include "board/setup.h"
+
 namespace velmorant {
 
 // The current position becomes the game's starting position; the move list
 // is emptied. Called for a new game and after a position is set up.
 void MarkGameStart();
+
+// Starts the game at the position just set up from a FEN text: the
+// fifty-move count from its half-move clock, and, when it names an en
+// passant square, the double step that opened it as the game's one recorded
+// move, so that the capture may be played next.
+void StartGameFromFen(const FenCounters& counters);
 
 // Notes a move just played on the board and recorded in GameRecord.
 void NoteGameMove(int from, int to);

@@ -1,3 +1,5 @@
+#include "board/setup.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "board/board.h"
-#include "board/setup.h"
 #include "position_check.h"
 
 namespace velmorant {
@@ -15,16 +16,18 @@ using testing::StartNewGame;
 
 constexpr const char* kStartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
-std::vector<int> List(const int* list) { return std::vector<int>(list, list + 16); }
+std::vector<int> List(const int* list) {
+    return std::vector<int>(list, list + 16);
+}
 
 TEST(LoadFen, ListsPiecesInTextOrderWithTheKingInSlot15) {
     StartNewGame();
     EXPECT_EQ(LoadFen(kStartFen), 0);
     EXPECT_EQ(KingSlot, 15);
-    EXPECT_EQ(List(WPieceList), (std::vector<int>{A2, B2, C2, D2, E2, F2, G2, H2, A1, B1, C1, D1,
-                                                  F1, G1, H1, E1}));
-    EXPECT_EQ(List(BPieceList), (std::vector<int>{A8, B8, C8, D8, F8, G8, H8, A7, B7, C7, D7, E7,
-                                                  F7, G7, H7, E8}));
+    EXPECT_EQ(List(WPieceList),
+              (std::vector<int>{A2, B2, C2, D2, E2, F2, G2, H2, A1, B1, C1, D1, F1, G1, H1, E1}));
+    EXPECT_EQ(List(BPieceList),
+              (std::vector<int>{A8, B8, C8, D8, F8, G8, H8, A7, B7, C7, D7, E7, F7, G7, H7, E8}));
     EXPECT_EQ(WPieceListLen, 16);
     EXPECT_EQ(WCastleKingside + WCastleQueenside + WCanCastle, 3);
     EXPECT_EQ(BCastleKingside + BCastleQueenside + BCanCastle, 3);
@@ -67,10 +70,10 @@ TEST(RebuildPieceLists, MostAdvancedPiecesFirst) {
     StartNewGame();
     LoadFen(kStartFen);
     RebuildPieceLists();
-    EXPECT_EQ(List(WPieceList), (std::vector<int>{H2, G2, F2, E2, D2, C2, B2, A2, H1, G1, F1, D1,
-                                                  C1, B1, A1, E1}));
-    EXPECT_EQ(List(BPieceList), (std::vector<int>{A7, B7, C7, D7, E7, F7, G7, H7, A8, B8, C8, D8,
-                                                  F8, G8, H8, E8}));
+    EXPECT_EQ(List(WPieceList),
+              (std::vector<int>{H2, G2, F2, E2, D2, C2, B2, A2, H1, G1, F1, D1, C1, B1, A1, E1}));
+    EXPECT_EQ(List(BPieceList),
+              (std::vector<int>{A7, B7, C7, D7, E7, F7, G7, H7, A8, B8, C8, D8, F8, G8, H8, E8}));
     EXPECT_EQ(KingSlot, 15);
     EXPECT_TRUE(BoardIsOk());
 }
@@ -97,18 +100,18 @@ TEST(LoadFenChecked, RefusesBrokenTextAndKeepsTheGame) {
     const char* bad[] = {
         "",
         "   ",
-        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq -",              // 7 ranks
-        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/8 w KQkq -",   // 9 ranks
-        "rnbqkbnr/ppppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",    // 9 squares
-        "rnbqkbnr/ppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",      // 7 squares
-        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNX w KQkq -",     // unknown letter
-        "rnbq1bnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQ -",       // no black king
-        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKKNR w KQkq -",     // two white kings
-        "qqqqkqqq/qqqqqqqq/qqqq4/8/8/8/8/4K3 w - -",                // 18 black pieces
-        "P3k3/8/8/8/8/8/8/4K3 w - -",                               // pawn on the last rank
-        "4k3/8/8/8/8/8/8/p3K3 w - -",                               // pawn on the first rank
-        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x KQkq -",     // side field
-        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR",              // no side field
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq -",             // 7 ranks
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/8 w KQkq -",  // 9 ranks
+        "rnbqkbnr/ppppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",   // 9 squares
+        "rnbqkbnr/ppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",     // 7 squares
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNX w KQkq -",    // unknown letter
+        "rnbq1bnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQ -",      // no black king
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKKNR w KQkq -",    // two white kings
+        "qqqqkqqq/qqqqqqqq/qqqq4/8/8/8/8/4K3 w - -",               // 18 black pieces
+        "P3k3/8/8/8/8/8/8/4K3 w - -",                              // pawn on the last rank
+        "4k3/8/8/8/8/8/8/p3K3 w - -",                              // pawn on the first rank
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x KQkq -",    // side field
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR",             // no side field
         "4k3/8/8/8/8/8/8/4R1K1 w - -",                             // Black in check, White to move
     };
     StartNewGame();
@@ -146,6 +149,35 @@ TEST(LoadFenChecked, DropsCastlingRightsWithoutKingAndRookAtHome) {
     EXPECT_EQ(BCastleQueenside, 1);
     EXPECT_EQ(LoadFenChecked("r3k2r/8/8/8/8/8/8/R4K1R w KQkq -"), "");
     EXPECT_EQ(WCanCastle, 0);
+}
+
+TEST(LoadFenChecked, ReadsTheEnPassantSquareOnlyWhereTheDoubleStepShows) {
+    struct Case {
+        const char* fen;
+        int enPassant, halfMoves;
+    } cases[] = {
+        {"rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3", F6, 0},
+        {"rnbqkbnr/pppp1ppp/8/8/3Pp3/8/PPP1PPPP/RNBQKBNR b KQkq d3 0 2", D3, 0},
+        {"4k3/8/8/8/8/8/8/4K3 w - - 37 80", -1, 37},
+        // No pawn that could have made the step, a square behind it taken,
+        // the wrong rank for the side to move, or no such square at all.
+        {"rnbqkbnr/ppp1pppp/8/3pP3/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3", -1, 0},
+        {"rnbqkbnr/ppp1pNpp/8/3pPp2/8/8/PPPP1PPP/RNBQKB1R w KQkq f6 5 3", -1, 5},
+        {"rnbqkbnr/ppp1p1p1/5n2/3pPp2/8/8/PPPP1PPP/RNBQKB1R w KQkq f6 0 3", -1, 0},
+        {"rnbqkbnr/pppp1ppp/8/8/3Pp3/8/PPP1PPPP/RNBQKBNR w KQkq d3 0 2", -1, 0},
+        {"rnbqkbnr/pppp1ppp/8/8/3Pp3/8/PPP1PPPP/RNBQKBNR b KQkq z9 0 2", -1, 0},
+        // Fields left out, or not numbers.
+        {"4k3/8/8/8/8/8/8/4K3 w -", -1, 0},
+        {"4k3/8/8/8/8/8/8/4K3 w - - x 1", -1, 0},
+    };
+    for (const Case& c : cases) {
+        StartNewGame();
+        FenCounters counters;
+        counters.enPassant = 99;
+        ASSERT_EQ(LoadFenChecked(c.fen, counters), "") << c.fen;
+        EXPECT_EQ(counters.enPassant, c.enPassant) << c.fen;
+        EXPECT_EQ(counters.halfMoves, c.halfMoves) << c.fen;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "board/board.h"
 #include "board/move.h"
 #include "board/setup.h"
+#include "driver/history.h"
 #include "driver/input.h"
 #include "position_check.h"
 
@@ -10,11 +11,14 @@ namespace velmorant::testing {
 
 void ReplayStart(const char* fen) {
     StartNewGame();
-    if (fen) {
-        LoadFen(fen);
-        RebuildPieceLists();
-    }
     GameLength = 0;
+    if (!fen) return;
+    // The game goes on from the text as the engine takes it up, en passant
+    // square included; a text the engine would refuse is set up as it stands.
+    FenCounters counters;
+    if (!LoadFenChecked(fen, counters).empty()) LoadFen(fen);
+    RebuildPieceLists();
+    StartGameFromFen(counters);
 }
 
 bool ReplayMove(const std::string& move) {
