@@ -187,7 +187,6 @@ void PlayTurn() {
     if (WhiteMaterialInsufficient() && BlackMaterialInsufficient()) GameInProgress = 0;
     if (inputCode == kInputRepetition || inputCode == kInputFiftyMoves) GameInProgress = 0;
     if (GameInProgress && engineMoved && !HasLegalMove(SideToMove)) GameInProgress = 0;
-    if (GameInProgress && GameLength >= kMaxGameMoves) GameInProgress = 0;
 }
 
 // A game cycle's start, as the program does it with the switches "-sd 2"

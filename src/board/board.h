@@ -111,7 +111,9 @@ constexpr int kEnPassant = -21;
 constexpr int kPieceSlots = 16;
 constexpr int kMaxPly = 100;  // rows of the move stack
 constexpr int kMaxMovesPerPly = 256;
-constexpr int kMaxGameMoves = 850;  // half-moves a game may record
+// Half-moves a game may record: more than the longest game the fifty-move
+// rule allows (under 11 900 half-moves).
+constexpr int kMaxGameMoves = 12000;
 // The search continues the game record with the line it searches, so the
 // record has room for a full game plus the deepest line.
 constexpr int kGameRecordSize = kMaxGameMoves + kMaxPly;

@@ -102,6 +102,10 @@ bool LoadBookFile(const std::string& path) {
     if (std::filesystem::is_directory(path, error)) return false;
     std::FILE* file = std::fopen(path.c_str(), "r");
     if (!file) return false;
+    // Each line is set up on the board to key it; the game's position is put
+    // back afterwards, whenever the book is loaded.
+    BoardSnapshot game;
+    game.Save();
     BookCount = 0;
     BookSkippedLines = 0;
 
@@ -129,6 +133,7 @@ bool LoadBookFile(const std::string& path) {
 
     // 3. The tree over what was read.
     BuildBookTree(BookCount);
+    game.Restore();
     return true;
 }
 

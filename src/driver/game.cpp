@@ -251,12 +251,6 @@ void PlayTurn() {
         else
             PrintResult("1/2-1/2 {Stalemate}\n");
     }
-
-    // The game record is full: the game cannot go on.
-    if (GameInProgress && GameLength >= kMaxGameMoves) {
-        GameInProgress = 0;
-        PrintResult("1/2-1/2 {Draw by move limit}\n");
-    }
 }
 
 }  // namespace
@@ -298,6 +292,13 @@ void AllocateTime() {
         TimePerMove = share(60 - m);
     } else {
         TimePerMove = share(30);
+    }
+    // The increment joins the share, but what is not on the clock cannot be
+    // spent: a tenth of the clock and 5 cs stay in hand for the move's
+    // overheads. With nothing to spare the move comes from the quick search.
+    if (!SearchTime) {
+        const long long ceiling = static_cast<long long>(TimeLeft) * 9 / 10 - 5;
+        if (TimePerMove > ceiling) TimePerMove = ceiling > 0 ? static_cast<int>(ceiling) : 0;
     }
     // The clock is read every 150 nodes per centisecond of the budget.
     long long interval = 150LL * TimePerMove;

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "board/attack.h"
 #include "board/board.h"
@@ -35,28 +36,42 @@ namespace velmorant {
 namespace {
 
 // Standard input is read through our own buffer on descriptor 0; whatever
-// the program printed is flushed before it waits for more.
-char InputBuffer[4096];
-int InputPos, InputLen;
+// the program printed is flushed before it waits for more. The buffer grows
+// to hold a whole line of a GUI (a "position" line of a long game runs to
+// tens of kilobytes) and never beyond kMaxLineLength and one read.
+std::string InputBuffer;
+size_t InputPos;
 bool InputEnded;
 
+constexpr size_t kReadChunk = 4096;
 constexpr size_t kMaxTokenLength = 1024;  // longer tokens are cut, the rest skipped
 
-int PeekChar() {
-    if (InputPos < InputLen) return static_cast<unsigned char>(InputBuffer[InputPos]);
-    if (InputEnded) return EOF;
-    std::fflush(stdout);
+// Reads more of standard input behind what is unread; false when nothing
+// more came (the end of input, or an error other than an interruption).
+bool ReadMoreInput() {
+    if (InputEnded) return false;
+    InputBuffer.erase(0, InputPos);
+    InputPos = 0;
+    const size_t had = InputBuffer.size();
+    InputBuffer.resize(had + kReadChunk);
     for (;;) {
-        ssize_t got = read(0, InputBuffer, sizeof InputBuffer);
+        ssize_t got = read(0, InputBuffer.data() + had, kReadChunk);
         if (got > 0) {
-            InputPos = 0;
-            InputLen = static_cast<int>(got);
-            return static_cast<unsigned char>(InputBuffer[0]);
+            InputBuffer.resize(had + static_cast<size_t>(got));
+            return true;
         }
         if (got < 0 && errno == EINTR) continue;
+        InputBuffer.resize(had);
         InputEnded = true;
-        return EOF;
+        return false;
     }
+}
+
+int PeekChar() {
+    if (InputPos < InputBuffer.size()) return static_cast<unsigned char>(InputBuffer[InputPos]);
+    if (InputEnded) return EOF;
+    std::fflush(stdout);
+    return ReadMoreInput() ? static_cast<unsigned char>(InputBuffer[InputPos]) : EOF;
 }
 
 int GetChar() {
@@ -71,6 +86,14 @@ bool IsBlank(int c) {
 
 void SkipBlanks() {
     while (IsBlank(PeekChar())) GetChar();
+}
+
+// The unread input, and whether it holds the end of a line.
+size_t UnreadLength() {
+    return InputBuffer.size() - InputPos;
+}
+bool UnreadHasNewline() {
+    return std::memchr(InputBuffer.data() + InputPos, '\n', UnreadLength()) != nullptr;
 }
 
 }  // namespace
@@ -119,55 +142,41 @@ std::string ReadRestOfLine() {
     return line;
 }
 
-bool ReadLine(std::string& line) {
+LineRead ReadLine(std::string& line) {
     line.clear();
-    if (PeekChar() == EOF) return false;
-    for (int c = GetChar(); c != EOF && c != '\n'; c = GetChar())
-        if (line.size() < kMaxTokenLength && c != '\r') line += static_cast<char>(c);
-    return true;
-}
-
-namespace {
-
-// Moves the unread input to the front of the buffer and reads more behind
-// it; false when nothing more came.
-bool ReadMoreInput() {
-    if (InputEnded) return false;
-    std::memmove(InputBuffer, InputBuffer + InputPos, InputLen - InputPos);
-    InputLen -= InputPos;
-    InputPos = 0;
-    if (InputLen == static_cast<int>(sizeof InputBuffer)) return false;
-    for (;;) {
-        ssize_t got = read(0, InputBuffer + InputLen, sizeof InputBuffer - InputLen);
-        if (got > 0) {
-            InputLen += static_cast<int>(got);
-            return true;
-        }
-        if (got < 0 && errno == EINTR) continue;
-        InputEnded = true;
-        return false;
+    if (PeekChar() == EOF) return LineRead::kEnd;
+    bool overLong = false;
+    for (int c = GetChar(); c != EOF && c != '\n'; c = GetChar()) {
+        if (c == '\r') continue;
+        if (line.size() < kMaxLineLength)
+            line += static_cast<char>(c);
+        else
+            overLong = true;
     }
+    if (!overLong) return LineRead::kLine;
+    line.clear();
+    return LineRead::kTooLong;
 }
-
-}  // namespace
 
 bool InputLineWaiting() {
     for (;;) {
-        if (std::memchr(InputBuffer + InputPos, '\n', InputLen - InputPos)) return true;
-        if (InputEnded) return InputPos < InputLen;
+        // A whole line, the end of input, or more than a line may hold (which
+        // ReadLine refuses whole) is ready to be taken without waiting.
+        if (UnreadHasNewline() || InputEnded || UnreadLength() > kMaxLineLength) return true;
         pollfd fd{0, POLLIN, 0};
         if (poll(&fd, 1, 0) <= 0) return false;
-        if (!ReadMoreInput()) return InputEnded;
+        ReadMoreInput();
     }
 }
 
 bool NextTokenIs(const char* word) {
     SkipBlanks();
-    const int length = static_cast<int>(std::strlen(word));
-    while (InputLen - InputPos <= length && ReadMoreInput()) {
+    const size_t length = std::strlen(word);
+    while (UnreadLength() <= length && ReadMoreInput()) {
     }
-    int available = InputLen - InputPos;
-    if (available < length || std::memcmp(InputBuffer + InputPos, word, length) != 0) return false;
+    const size_t available = UnreadLength();
+    if (available < length || std::memcmp(InputBuffer.data() + InputPos, word, length) != 0)
+        return false;
     return available == length ||
            IsBlank(static_cast<unsigned char>(InputBuffer[InputPos + length]));
 }
@@ -226,13 +235,17 @@ int PromotionKind(int side, char letter) {
 }  // namespace
 
 int LegalMoveKind(int side, int from, int to, char promotion) {
+    // A king is never taken: a side that could take it is not the side to
+    // move, whatever a GUI named.
+    if (Board[to] == WKING || Board[to] == BKING) return kNotLegal;
     int count = GenerateMoves(side, CastleMaskFromRights(), 0);
     int wanted = PromotionKind(side, promotion);
     for (int i = 0; i < count; i++) {
         if (MoveStack.from[0][i] != from || MoveStack.to[0][i] != to) continue;
         int kind = MoveStack.kind[0][i];
         bool promotes = (kind >= WKNIGHT && kind <= WQUEEN) || (kind >= BKNIGHT && kind <= BQUEEN);
-        if (promotes && kind != wanted) continue;
+        // A promotion letter belongs to a promotion, and to the piece asked.
+        if (promotes ? kind != wanted : promotion != '\0') continue;
         return KeepsKingSafe(side, from, to, kind) ? kind : kNotLegal;
     }
     return kNotLegal;
@@ -243,6 +256,10 @@ bool ParseMove(const std::string& token, int& from, int& to, char& promotion) {
     auto file = [](char c) { return c >= 'a' && c <= 'h'; };
     auto rank = [](char c) { return c >= '1' && c <= '8'; };
     if (!file(token[0]) || !rank(token[1]) || !file(token[2]) || !rank(token[3])) return false;
+    // A pawn promotes to a queen, rook, bishop or knight, the letter in
+    // either case.
+    if (token.size() == 5 && std::string_view("qrbnQRBN").find(token[4]) == std::string_view::npos)
+        return false;
     from = (token[0] - 'a') + 8 * (token[1] - '1');
     to = (token[2] - 'a') + 8 * (token[3] - '1');
     promotion = token.size() == 5 ? token[4] : '\0';
@@ -270,16 +287,8 @@ void ClearRightsOfEnteredMove(int from) {
     }
 }
 
-// Force-mode moves were entered since force mode began or a colour was
-// named: "go" then hands the engine the side whose turn it is.
-bool ForceMovesEntered;
-
 // Whether any word has been read from the input yet.
 bool AnyTokenRead;
-
-// The colour whose move comes next in force mode: the side to move when
-// force mode began (or a setboard set), alternating after each move.
-int ForceSide;
 
 // Whether the position just entered in HashHistory at `entry` has occurred
 // twice before with the same side to move.
@@ -333,7 +342,6 @@ bool HasLegalMove(int side) {
 
 int GetInput() {
     ForceMode = 0;
-    ForceSide = SideToMove;
     int result = kInputMove;
     for (;;) {
         // 1. Read tokens until one is a move or a command ends the turn.
@@ -354,7 +362,7 @@ int GetInput() {
         if (code != kCommandMove) return code;
 
         // 2. Only a legal move of the side whose turn it is is played.
-        int mover = ForceMode ? ForceSide : SideToMove;
+        const int mover = SideToMove;
         int from, to;
         char promotion;
         int kind = kNotLegal;
@@ -375,12 +383,11 @@ int GetInput() {
         // its castling rook, en passant pawn or promoted piece.
         PlayEnteredMove(mover, from, to, kind);
 
-        // 4. Force-mode moves go straight into the game record; the engine
-        // does not reply to them.
+        // 4. Force-mode moves go straight into the game record, and the turn
+        // passes to the other side; the engine does not reply to them.
         if (ForceMode) {
             RecordGameMove(mover, from, to);
-            ForceSide = 1 - mover;
-            ForceMovesEntered = true;
+            SideToMove = 1 - mover;
             continue;
         }
         break;
@@ -437,7 +444,8 @@ void SetBoardCommand() {
     std::string line = ReadRestOfLine();
     size_t start = line.find_first_not_of(" \t");
     std::string text = start == std::string::npos ? "" : line.substr(start);
-    std::string reason = LoadFenChecked(text.c_str());
+    FenCounters counters;
+    std::string reason = LoadFenChecked(text.c_str(), counters);
     if (!reason.empty()) {
         std::printf("Error (illegal position): %s\n", reason.c_str());
         std::fflush(stdout);
@@ -445,12 +453,9 @@ void SetBoardCommand() {
     }
     RebuildPieceLists();
     // The game record starts again with the new position, so that no move
-    // of the old game can grant an en passant capture or a repetition.
-    GameLength = 0;
-    FiftyMoveCount = 0;
-    ForceSide = SideToMove;
-    ForceMovesEntered = false;
-    MarkGameStart();
+    // of the old game can grant an en passant capture or a repetition; the
+    // text's own en passant square and half-move clock carry on.
+    StartGameFromFen(counters);
 }
 
 void LoadPositionFileCommand() {
@@ -468,7 +473,6 @@ void LoadPositionFileCommand() {
     // The loaded position starts the game record afresh, as "setboard" does.
     GameLength = 0;
     FiftyMoveCount = 0;
-    ForceSide = SideToMove;
     MarkGameStart();
     PrintBoard();
 }
@@ -565,7 +569,6 @@ int DoCommand(const std::string& token) {
     }
     if (token == "undo" || token == "remove") {
         TakeBackMoves(token == "undo" ? 1 : 2);
-        ForceSide = SideToMove;
         return kCommandNext;
     }
     if (token == "result") {
@@ -634,8 +637,6 @@ int DoCommand(const std::string& token) {
     }
     if (token == "force") {
         ForceMode = 1;
-        ForceSide = SideToMove;
-        ForceMovesEntered = false;
         return kCommandNext;
     }
     if (token == "fullrand") {
@@ -643,13 +644,17 @@ int DoCommand(const std::string& token) {
         return kCommandNext;
     }
     if (token == "go") {
-        // After moves entered in force mode the engine takes the side whose
-        // turn it is, unless a colour was named since.
-        if (ForceMode && ForceMovesEntered) SideToMove = ForceSide;
-        // Whatever colour was named, a side whose king stands in check is the
-        // side on move: the engine never moves with the opponent in check.
+        // The record holds every game the fifty-move rule allows; only moves
+        // forced past that rule can fill it.
+        if (GameLength >= kMaxGameMoves) {
+            std::printf("Error (game too long): go\n");
+            std::fflush(stdout);
+            return kCommandNext;
+        }
+        // The engine plays the side on move. Whatever colour was named, a
+        // side whose king stands in check is that side: the engine never
+        // moves with the opponent in check.
         if (InCheck(1 - SideToMove)) SideToMove = 1 - SideToMove;
-        ForceMovesEntered = false;
         ForceMode = 0;
         WaitForInput = 0;
         return kCommandEndsTurn;

@@ -2,6 +2,7 @@
 // command table, and entering moves.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace velmorant {
@@ -30,10 +31,20 @@ bool ReadToken(std::string& token);
 bool ReadNumber(long long& value);
 std::string ReadRestOfLine();
 
-// Reads one line of input, without its newline; false at the end of input.
-bool ReadLine(std::string& line);
+// The longest line ReadLine takes: far above the "position" line of the
+// longest game the fifty-move rule allows (some 12 000 half-moves of five
+// characters). A longer line is refused whole, never cut.
+constexpr size_t kMaxLineLength = 256 * 1024;
 
-// Whether a whole line is waiting on standard input; never blocks.
+// What ReadLine found: a line, a line refused as longer than kMaxLineLength
+// (consumed up to its newline, `line` left empty), or the end of input.
+enum class LineRead { kLine, kTooLong, kEnd };
+
+// Reads one line of input, without its newline or carriage returns.
+LineRead ReadLine(std::string& line);
+
+// Whether ReadLine can take something without waiting: a whole line, a line
+// longer than kMaxLineLength, or the end of input. Never blocks.
 bool InputLineWaiting();
 
 // Whether the next token waiting on standard input is `word`; reads (and

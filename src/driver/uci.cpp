@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,16 +28,33 @@ namespace {
 // State of the UCI session
 // ---------------------------------------------------------------------------
 
-int OwnBook = 1;                        // "OwnBook": consult the opening book
-std::string LastPosition = "startpos";  // arguments of the last accepted "position"
-long long NodeLimit;                    // "go nodes": stop after this many nodes, 0 = none
-int StopRequested;                      // "stop" arrived during the search
-int QuitRequested;                      // "quit" arrived, or the input ended
-std::vector<std::string> PendingLines;  // lines that arrived during a search
+int OwnBook = 1;                       // "OwnBook": consult the opening book
+std::string PositionRefused;           // why the last "position" was refused; "" when one stands
+long long NodeLimit;                   // "go nodes": stop after this many nodes, 0 = none
+int StopRequested;                     // "stop" arrived during the search
+int QuitRequested;                     // "quit" arrived, or the input ended
+std::deque<std::string> PendingLines;  // lines that arrived during a search, in order
 
-void Say(const char* text) {
-    std::printf("%s\n", text);
+void Say(const std::string& text) {
+    std::printf("%s\n", text.c_str());
     std::fflush(stdout);
+}
+
+// Reads the next line for the session; false at the end of input. A line
+// too long to be a command is refused whole with a word to the GUI, and
+// reads as an empty line.
+bool NextLine(std::string& line) {
+    switch (ReadLine(line)) {
+        case LineRead::kEnd:
+            return false;
+        case LineRead::kTooLong:
+            Say("info string line longer than " + std::to_string(kMaxLineLength) +
+                " characters ignored");
+            return true;
+        case LineRead::kLine:
+            return true;
+    }
+    return true;
 }
 
 std::vector<std::string> Words(const std::string& line) {
@@ -55,6 +73,7 @@ void NewGame() {
     FiftyMoveCount = 0;
     GameInProgress = 1;
     MarkGameStart();
+    PositionRefused.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -65,6 +84,7 @@ void NewGame() {
 // word). On failure the reason is returned and the board may be anything.
 std::string SetUpPosition(const std::vector<std::string>& words) {
     size_t i = 0;
+    FenCounters counters;
     if (i < words.size() && words[i] == "startpos") {
         SetUpStartPosition();
         KingSlot = 9;
@@ -73,24 +93,21 @@ std::string SetUpPosition(const std::vector<std::string>& words) {
         BCastleKingside = BCastleQueenside = BCanCastle = 1;
         CastleFlags = 15;
         SideToMove = kWhite;
-        FiftyMoveCount = 0;
         i++;
     } else if (i < words.size() && words[i] == "fen") {
         std::string fen;
         std::vector<std::string> fields;
         for (i++; i < words.size() && words[i] != "moves"; i++) fields.push_back(words[i]);
         for (const std::string& field : fields) fen += field + " ";
-        std::string reason = LoadFenChecked(fen.c_str());
+        std::string reason = LoadFenChecked(fen.c_str(), counters);
         if (!reason.empty()) return "illegal position: " + reason;
         RebuildPieceLists();
         CastleFlags = CastleMaskFromRights();
-        // The half-move clock, when given, carries the fifty-move count.
-        FiftyMoveCount = fields.size() >= 5 ? ClampToInt(std::atoll(fields[4].c_str()), 0, 99) : 0;
     } else {
         return "position needs startpos or fen";
     }
-    GameLength = 0;
-    MarkGameStart();
+    // The en passant square and the half-move clock carry on into the game.
+    StartGameFromFen(counters);
     if (i < words.size() && words[i] == "moves") i++;
     for (; i < words.size(); i++) {
         int from, to;
@@ -110,18 +127,16 @@ std::string SetUpPosition(const std::vector<std::string>& words) {
     return "";
 }
 
+// A refused position leaves nothing to search until the next one stands:
+// neither the position before it (a GUI's next "go" is meant for the new
+// one) nor a part of it. The board holds the start position meanwhile.
 void PositionCommand(const std::string& line) {
     std::vector<std::string> words = Words(line);
     words.erase(words.begin());
-    std::string arguments = line.substr(line.find("position") + 8);
-    std::string reason = SetUpPosition(words);
-    if (reason.empty()) {
-        LastPosition = arguments;
-        return;
-    }
-    std::printf("info string %s\n", reason.c_str());
-    std::fflush(stdout);
-    SetUpPosition(Words(LastPosition));  // the position stays as it was
+    PositionRefused = SetUpPosition(words);
+    if (PositionRefused.empty()) return;
+    Say("info string " + PositionRefused);
+    SetUpPosition({"startpos"});
 }
 
 // ---------------------------------------------------------------------------
@@ -138,23 +153,25 @@ std::string UciMoveText(int from, int to, int pieceBefore) {
     return text;
 }
 
-long long Argument(const std::vector<std::string>& words, const char* name, long long fallback) {
-    for (size_t i = 0; i + 1 < words.size(); i++)
-        if (words[i] == name) return std::atoll(words[i + 1].c_str());
-    return fallback;
-}
-
 bool HasWord(const std::vector<std::string>& words, const char* name) {
     for (const std::string& w : words)
         if (w == name) return true;
     return false;
 }
 
+// The number after a word of "go", or `fallback` when the word is absent.
+long long Argument(const std::vector<std::string>& words, const char* name, long long fallback) {
+    for (size_t i = 0; i + 1 < words.size(); i++)
+        if (words[i] == name) return std::atoll(words[i + 1].c_str());
+    return fallback;
+}
+
 // Reads one line while a search runs or waits to be stopped: "stop" and
-// "quit" end it, "isready" is answered at once, anything else waits its turn.
+// "quit" end it, "isready" is answered at once, anything else waits its turn
+// behind the lines before it. The end of input ends the session.
 void TakeLineDuringSearch() {
     std::string line;
-    if (!ReadLine(line)) {
+    if (!NextLine(line)) {
         QuitRequested = 1;
         return;
     }
@@ -184,7 +201,8 @@ void GoCommand(const std::string& line) {
 
     // 1. The clock settings of the engine from the GUI's limits.
     const long long movetime = Argument(words, "movetime", 0);
-    const long long ourTime = Argument(words, white ? "wtime" : "btime", -1);
+    const bool clocked = HasWord(words, white ? "wtime" : "btime");
+    const long long ourTime = Argument(words, white ? "wtime" : "btime", 0);
     const long long ourIncrement = Argument(words, white ? "winc" : "binc", 0);
     const long long movesToGo = Argument(words, "movestogo", 0);
     const long long depth = Argument(words, "depth", 0);
@@ -194,17 +212,16 @@ void GoCommand(const std::string& line) {
     FixedDepth = 0;
     SearchTime = 0;
     MAXDEPTH = depth > 0 ? ClampToInt(depth, 1, kMaxSearchDepth) : kMaxSearchDepth;
-    if (movetime > 0 && !infinite) {
-        TimePerMove = ClampToInt(movetime / 10, 1, kMaxClock);
-        TimeLeft = kMaxClock;
-    } else if (ourTime >= 0 && !infinite) {
+    if (HasWord(words, "movetime") && !infinite) {
+        TimePerMove = ClampToInt(movetime / 10, 0, kMaxClock);
+        TimeLeft = TimePerMove > 0 ? kMaxClock : 0;
+    } else if (clocked && !infinite) {
+        // An empty or overdrawn clock leaves no budget: the quickest search
+        // answers at once.
         TimeLeft = ClampToInt(ourTime / 10, 0, kMaxClock);
         TimeIncrement = ClampToInt(ourIncrement / 10, 0, kMaxClock);
         MovesPerControl = ClampToInt(movesToGo, 0, 60);
         AllocateTime();
-        // Never plan to spend more than is on the clock.
-        int ceiling = TimeLeft * 9 / 10 - 5;
-        if (TimePerMove > ceiling) TimePerMove = ceiling > 1 ? ceiling : 1;
     } else {
         // Depth, nodes, infinite or nothing: no time limit.
         TimePerMove = kMaxClock;
@@ -216,7 +233,16 @@ void GoCommand(const std::string& line) {
     if (NodeLimit > 0 && interval > NodeLimit / 8) interval = NodeLimit / 8;
     TimeCheckInterval = interval < 100 ? 100 : static_cast<int>(interval);
 
-    // 2. Search from the position without changing the game.
+    // 2. Without a position there is nothing to search.
+    if (!PositionRefused.empty()) {
+        Say("info string no position to search: " + PositionRefused);
+        if (infinite) WaitForStop();
+        Say("bestmove 0000");
+        NodeLimit = 0;
+        return;
+    }
+
+    // 3. Search from the position without changing the game.
     BoardSnapshot before;
     before.Save();
     const int gameLength = GameLength, fifty = FiftyMoveCount;
@@ -239,7 +265,7 @@ void GoCommand(const std::string& line) {
     FiftyMoveCount = fifty;
     GameInProgress = 1;
 
-    // 3. An endless search answers only when stopped.
+    // 4. An endless search answers only when stopped.
     if (infinite) WaitForStop();
     std::printf("bestmove %s\n", best.c_str());
     std::fflush(stdout);
@@ -321,10 +347,9 @@ bool UciSearchInterrupted() {
     if (!UciMode) return false;
     if (NodeLimit > 0 && static_cast<long long>(NodesSearched) + LeafNodes >= NodeLimit)
         return true;
-    // Lines are taken in order: once one has to wait for the search to end,
-    // nothing after it is read before it is served.
-    while (!StopRequested && !QuitRequested && PendingLines.empty() && InputLineWaiting())
-        TakeLineDuringSearch();
+    // Every line waiting is taken: the ones the search must act on at once,
+    // and the rest queued in order for after it.
+    while (!StopRequested && !QuitRequested && InputLineWaiting()) TakeLineDuringSearch();
     return StopRequested || QuitRequested;
 }
 
@@ -339,10 +364,11 @@ void RunUci() {
 
     std::string line;
     for (;;) {
+        if (QuitRequested) break;
         if (!PendingLines.empty()) {
             line = PendingLines.front();
-            PendingLines.erase(PendingLines.begin());
-        } else if (QuitRequested || !ReadLine(line)) {
+            PendingLines.pop_front();
+        } else if (!NextLine(line)) {
             break;
         }
         if (!UciCommand(line)) break;

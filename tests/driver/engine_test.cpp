@@ -199,8 +199,8 @@ TEST(XboardSession, PrintsOnlyMoveLinesAndPlaysLegalMoves) {
 }
 
 TEST(XboardSession, ForceModeEntersMovesForBothSidesIntoTheRecord) {
-    // After the moves the engine still plays the side that was to move when
-    // force mode began, and numbers its move after the two recorded moves.
+    // After the moves the engine plays the side whose turn it is, and
+    // numbers its move after the two recorded moves.
     EngineRun run = RunWith({"xboard", "-sd", "2"}, "new\nforce\ne2e4\ne7e5\ngo\nquit\n");
     std::vector<std::string> moves = XboardMoves(run.out);
     ASSERT_EQ(moves.size(), 1u) << run.out;
@@ -222,6 +222,78 @@ TEST(XboardSession, ForceModeChecksEachMoveForTheSideWhoseTurnItIs) {
     testing::ReplayStart();
     for (const char* m : {"e2e4", "g8f6", "e4e5", "d7d5", "e5d6"})
         ASSERT_TRUE(testing::ReplayMove(m));
+    EXPECT_TRUE(testing::ReplayMove(moves[0])) << moves[0];
+}
+
+TEST(XboardSession, TheSideToMoveFollowsTheMovesEnteredInForceMode) {
+    // However force mode is entered again, the next move is for the side
+    // whose turn it is on the board, and "go" makes the engine play it; a
+    // king is never taken. At the console as in xboard mode.
+    struct Case {
+        const char* input;
+        std::vector<const char*> played;  // the moves the engine must have taken
+        int illegal;                      // "Illegal move" lines expected
+    } cases[] = {
+        {"new\nforce\ne2e4\nforce\ne7e5\nforce\ngo\n", {"e2e4", "e7e5"}, 0},
+        {"new\nforce\ne2e4\nforce\ngo\n", {"e2e4"}, 0},
+        {"new\nforce\ne2e4\nf7f6\nd1h5\nforce\nh5e8\ngo\n", {"e2e4", "f7f6", "d1h5"}, 1},
+        {"new\nforce\ne2e4\nf7f6\nd1h5\nwhite\nh5e8\ngo\n", {"e2e4", "f7f6", "d1h5"}, 1},
+        {"new\nforce\ne2e4\nundo\nforce\ne2e4\ne7e5\ngo\n", {"e2e4", "e7e5"}, 0},
+    };
+    for (const Case& c : cases) {
+        for (bool xboard : {true, false}) {
+            std::vector<std::string> args = {"-sd", "2"};
+            if (xboard) args.push_back("xboard");
+            EngineRun run = RunWith(args, std::string(c.input) + "quit\n");
+            EXPECT_EQ(run.status, 0) << c.input << run.out;
+            EXPECT_EQ(CountOccurrences(run.out, "Illegal move"), c.illegal) << c.input << run.out;
+            if (!xboard) continue;
+            std::vector<std::string> moves = XboardMoves(run.out);
+            ASSERT_EQ(moves.size(), 1u) << c.input << run.out;
+            testing::ReplayStart();
+            for (const char* m : c.played) ASSERT_TRUE(testing::ReplayMove(m)) << m;
+            EXPECT_TRUE(testing::ReplayMove(moves[0])) << c.input << moves[0];
+        }
+    }
+}
+
+TEST(XboardSession, SetboardCarriesTheEnPassantSquareAndTheHalfMoveClock) {
+    // The capture the en passant square allows, also after undo back to
+    // the set-up position; no capture the text does not allow.
+    EngineRun run =
+        RunWith({"xboard", "-sd", "2"},
+                "new\nforce\n"
+                "setboard rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3\n"
+                "e5f6\nundo\ne5d6\ne5f6\ngo\nquit\n");
+    EXPECT_EQ(CountOccurrences(run.out, "Illegal move"), 1) << run.out;
+    EXPECT_NE(run.out.find("Illegal move: e5d6"), std::string::npos) << run.out;
+    std::vector<std::string> moves = XboardMoves(run.out);
+    ASSERT_EQ(moves.size(), 1u) << run.out;
+    testing::ReplayStart("rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3");
+    ASSERT_TRUE(testing::ReplayMove("e5f6"));
+    EXPECT_TRUE(testing::ReplayMove(moves[0])) << moves[0];
+
+    // Ninety-nine quiet half-moves already played: the next one draws.
+    run =
+        RunWith({"-fd", "2"}, std::string("setboard ") + "7k/8/1p1p1p1p/pPpPpPpP/P1P1P1P1/8/8/K7" +
+                                  " w - - 99 80\na1b1\nquit\n");
+    EXPECT_NE(run.out.find("1/2-1/2 {Draw by 50 Move Rule}\n"), std::string::npos) << run.out;
+}
+
+TEST(XboardSession, AGameLongerThanEightHundredFiftyHalfMovesGoesOn) {
+    // Knights out and back, 250 times for each side: a thousand half-moves
+    // entered, then the engine answers with a legal move.
+    std::string input = "new\nforce\n";
+    const char* shuffle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
+    for (int i = 0; i < 1000; i++) input += std::string(shuffle[i % 4]) + "\n";
+    EngineRun run = RunWith({"xboard", "-sd", "2"}, input + "e2e4\ngo\nquit\n");
+    EXPECT_EQ(run.out.find("Error"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("Illegal"), std::string::npos) << run.out;
+    std::vector<std::string> moves = XboardMoves(run.out);
+    ASSERT_EQ(moves.size(), 1u) << run.out;
+    EXPECT_NE(run.out.find("501. ... " + moves[0]), std::string::npos) << run.out;
+    testing::ReplayStart();
+    ASSERT_TRUE(testing::ReplayMove("e2e4"));
     EXPECT_TRUE(testing::ReplayMove(moves[0])) << moves[0];
 }
 

@@ -12,7 +12,7 @@ struct Budget {
     int expected;
 };
 
-TEST(AllocateTime, SharesTheClockOverTheMovesToCome) {
+TEST(AllocateTime, SharesTheClockOverTheMovesToComeWithinWhatIsOnIt) {
     const Budget cases[] = {
         // After the opponent's first move with the default 300 s game.
         {1, 30000, 0, 0, 0, 450},
@@ -30,8 +30,13 @@ TEST(AllocateTime, SharesTheClockOverTheMovesToCome) {
         {70, 30000, 0, 5, 0, 450},
         // More than 60 moves per control is treated as no count.
         {1, 30000, 61, 0, 0, 450},
-        // The clock may run negative; the budget follows it.
-        {1, -600, 0, 0, 0, -9},
+        // Never more than the clock holds, less a tenth and 5 cs, however
+        // large the increment; an empty or overdrawn clock leaves nothing.
+        {0, 200, 0, 0, 1000, 175},
+        {0, 500, 40, 0, 3000, 445},
+        {120, 30, 0, 0, 500, 22},
+        {1, 5, 0, 0, 200, 0},
+        {1, -600, 0, 0, 0, 0},
     };
     for (const Budget& b : cases) {
         GameLength = b.gameLength;

@@ -194,13 +194,7 @@ TEST(Uci, BadInputIsReportedAndThePositionStays) {
     EngineProcess engine({});
     Handshake(engine);
     engine.Send("position startpos moves e2e4 e7e5");
-    const char* bad[] = {"position startpos moves e2e4 e2e4",
-                         "position fen 8/8/8/8/8/8/8/8 w - - 0 1",
-                         "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq - 0 1",
-                         "position",
-                         "position somewhere",
-                         "frobnicate",
-                         "setoption name Nonsense value 3"};
+    const char* bad[] = {"frobnicate", "setoption name Nonsense value 3"};
     for (const char* line : bad) {
         engine.Send(line);
         std::string reply;
@@ -214,6 +208,186 @@ TEST(Uci, BadInputIsReportedAndThePositionStays) {
     ASSERT_TRUE(testing::ReplayMove("e2e4"));
     ASSERT_TRUE(testing::ReplayMove("e7e5"));
     EXPECT_TRUE(testing::ReplayMove(best)) << best;
+    engine.Send("quit");
+    EXPECT_EQ(engine.Finish(), 0);
+}
+
+TEST(Uci, ARefusedPositionLeavesNothingToSearchUntilTheNextOne) {
+    // Neither the game before (even after "ucinewgame") nor part of the
+    // refused line is searched: "go" says why and answers the null move.
+    EngineProcess engine({});
+    Handshake(engine);
+    const char* bad[] = {"position startpos moves e2e4 e2e4",
+                         "position startpos moves e2e4 e7e5 g1f3q",
+                         "position fen 8/8/8/8/8/8/8/8 w - - 0 1",
+                         "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq - 0 1",
+                         "position",
+                         "position somewhere"};
+    for (const char* line : bad) {
+        engine.Send("position startpos moves e2e4 e7e5");
+        engine.Send("ucinewgame");
+        engine.Send(line);
+        std::string reply;
+        ASSERT_TRUE(engine.ReadLine(reply)) << line;
+        EXPECT_EQ(reply.rfind("info string ", 0), 0u) << line << " -> " << reply;
+        engine.Send("go depth 2");
+        std::vector<std::string> lines = ReadUntil(engine, "bestmove");
+        EXPECT_EQ(BestMove(lines), "0000") << line;
+        ASSERT_GE(lines.size(), 2u) << line;
+        EXPECT_EQ(lines[lines.size() - 2].rfind("info string no position", 0), 0u) << line;
+    }
+    // A sound position is searched again.
+    engine.Send("position startpos moves d2d4");
+    engine.Send("go depth 2");
+    std::string best = BestMove(ReadUntil(engine, "bestmove"));
+    testing::ReplayStart();
+    ASSERT_TRUE(testing::ReplayMove("d2d4"));
+    EXPECT_TRUE(testing::ReplayMove(best)) << best;
+    engine.Send("quit");
+    EXPECT_EQ(engine.Finish(), 0);
+}
+
+// "position startpos moves ..." with knights out and back for `plies`
+// half-moves, and the game it gives in the replay.
+std::string ShuffleGame(int plies) {
+    const char* shuffle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
+    std::string line = "position startpos moves";
+    testing::ReplayStart();
+    for (int i = 0; i < plies; i++) {
+        line += std::string(" ") + shuffle[i % 4];
+        testing::ReplayMove(shuffle[i % 4]);
+    }
+    return line;
+}
+
+TEST(Uci, PositionLinesOfAnyGameAreReadWhole) {
+    // 201 half-moves (a line past 1 KB, Black to move) and 2001 (past
+    // 10 KB, longer than any game kept before): the answer is a legal move
+    // for the side whose turn it is.
+    EngineProcess engine({});
+    Handshake(engine);
+    engine.Send("setoption name OwnBook value false");
+    for (int plies : {201, 2001}) {
+        engine.Send(ShuffleGame(plies));
+        engine.Send("go depth 2");
+        std::vector<std::string> lines = ReadUntil(engine, "bestmove");
+        for (const std::string& line : lines)
+            EXPECT_EQ(line.rfind("info string", 0), std::string::npos) << plies << ": " << line;
+        std::string best = BestMove(lines);
+        EXPECT_TRUE(testing::ReplayMove(best)) << plies << ": " << best;
+    }
+    // A line past the limit is refused whole with one word, and nothing of
+    // it is carried out: the game before stays.
+    std::string huge = ShuffleGame(60000);
+    engine.Send(ShuffleGame(3));
+    engine.Send(huge);
+    engine.Send("isready");
+    std::vector<std::string> lines = ReadUntil(engine, "readyok");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("info string line longer than", 0), 0u) << lines[0];
+    engine.Send("go depth 2");
+    std::string best = BestMove(ReadUntil(engine, "bestmove"));
+    ShuffleGame(3);
+    EXPECT_TRUE(testing::ReplayMove(best)) << best;
+    engine.Send("quit");
+    EXPECT_EQ(engine.Finish(), 0);
+}
+
+TEST(Uci, LinesDuringASearchAreNeverLost) {
+    // Whatever arrives while the engine thinks, "isready", "stop" and "quit"
+    // after it are still answered, in order.
+    const std::string stray[] = {"debug on",
+                                 "setoption name Clear Hash",
+                                 "position startpos moves e2e4 e7e5",
+                                 "ucinewgame",
+                                 "frobnicate",
+                                 std::string(5000, 'x')};
+    for (const std::string& line : stray) {
+        EngineProcess engine({});
+        Handshake(engine);
+        engine.Send("setoption name OwnBook value false");
+        engine.Send("position startpos moves e2e4");
+        engine.Send("go infinite");
+        std::string first;
+        ASSERT_TRUE(engine.ReadLine(first));  // thinking has begun
+        engine.Send(line);
+        engine.Send("isready");
+        std::vector<std::string> ready = ReadUntil(engine, "readyok", 10000);
+        ASSERT_FALSE(ready.empty());
+        ASSERT_EQ(ready.back(), "readyok") << line.substr(0, 40);
+        engine.Send("stop");
+        std::vector<std::string> answer = ReadUntil(engine, "bestmove", 10000);
+        ASSERT_FALSE(BestMove(answer).empty()) << line.substr(0, 40);
+        // The line was kept for after the search, and the session goes on.
+        engine.Send("isready");
+        std::vector<std::string> after = ReadUntil(engine, "readyok", 10000);
+        ASSERT_FALSE(after.empty()) << line.substr(0, 40);
+        EXPECT_EQ(after.back(), "readyok") << line.substr(0, 40);
+        engine.Send("go infinite");
+        engine.Send("quit");
+        EXPECT_EQ(engine.Finish(10000), 0) << line.substr(0, 40);
+    }
+}
+
+TEST(Uci, TheEndOfInputEndsASearchAndTheProgram) {
+    // With or without a newline after the last line.
+    for (const char* input : {"uci\nsetoption name OwnBook value false\ngo infinite",
+                              "uci\nsetoption name OwnBook value false\ngo infinite\n",
+                              "uci\nposition startpos moves e2e4\ngo depth 40"}) {
+        testing::EngineOptions options;
+        options.input = input;
+        options.timeoutSeconds = 60;
+        testing::EngineRun run = testing::RunEngine(options);
+        EXPECT_FALSE(run.timedOut) << input;
+        EXPECT_EQ(run.status, 0) << input;
+    }
+}
+
+TEST(Uci, AnEmptyOrOverdrawnClockGetsALegalMoveAtOnce) {
+    EngineProcess engine({});
+    Handshake(engine);
+    engine.Send("setoption name OwnBook value false");
+    const char* goes[] = {"go wtime 5000 btime -100", "go wtime 5000 btime 0",
+                          "go btime -1 winc 100 binc 100", "go movetime 0", "go movetime -20"};
+    for (const char* go : goes) {
+        engine.Send("position startpos moves e2e4");
+        engine.Send(go);
+        std::string best = BestMove(ReadUntil(engine, "bestmove", 10000));
+        testing::ReplayStart();
+        ASSERT_TRUE(testing::ReplayMove("e2e4"));
+        EXPECT_TRUE(testing::ReplayMove(best)) << go << ": " << best;
+    }
+    engine.Send("quit");
+    EXPECT_EQ(engine.Finish(), 0);
+}
+
+TEST(Uci, LoadingABookLeavesThePositionAlone) {
+    EngineProcess engine({});
+    Handshake(engine);
+    engine.Send("position startpos moves e2e4 e7e5 g1f3");
+    engine.Send("setoption name BookFile value opening.epd");
+    engine.Send("setoption name OwnBook value false");
+    engine.Send("go depth 2");
+    std::string best = BestMove(ReadUntil(engine, "bestmove"));
+    testing::ReplayStart();
+    for (const char* m : {"e2e4", "e7e5", "g1f3"}) ASSERT_TRUE(testing::ReplayMove(m));
+    EXPECT_TRUE(testing::ReplayMove(best)) << best;
+    engine.Send("quit");
+    EXPECT_EQ(engine.Finish(), 0);
+}
+
+TEST(Uci, APositionCarriesItsEnPassantSquare) {
+    EngineProcess engine({});
+    Handshake(engine);
+    const char* fen = "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3";
+    engine.Send(std::string("position fen ") + fen + " moves e5f6");
+    engine.Send("go depth 2");
+    std::vector<std::string> lines = ReadUntil(engine, "bestmove");
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.rfind("info string", 0), std::string::npos) << line;
+    testing::ReplayStart(fen);
+    ASSERT_TRUE(testing::ReplayMove("e5f6"));
+    EXPECT_TRUE(testing::ReplayMove(BestMove(lines))) << BestMove(lines);
     engine.Send("quit");
     EXPECT_EQ(engine.Finish(), 0);
 }
