@@ -64,6 +64,6 @@ if grep -qiE 'illegal|crash|connection|terminated|exited|abort' "$pgn"; then
     status=1
 fi
 # The engine must answer the protocol-2 handshake with its features.
-grep -q 'feature myname="Velmorant"' "$work/xboard.debug" ||
+grep -q 'feature myname="Velmorant [0-9]' "$work/xboard.debug" ||
     { echo "FAIL: no feature list in xboard's log"; status=1; }
 exit $status

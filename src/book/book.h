@@ -55,9 +55,15 @@ extern int CapturedSlot;   // that piece's slot in its colour's list
 // (see BookCandidatePaths). Without a book the program stops with status 1.
 void LoadBook();
 
-// Where the book is looked for, in order: the working directory
-// ("opening.epd", then "Opening.epd"), the directory of the executable, and
-// the installed data directory.
+// The directories the book is looked for in, in order: the working
+// directory (given as ""), the directory of the executable, the data
+// directory of the prefix it is installed under (<dir>/../share/velmorant),
+// and the data directory the build was configured with. A directory reached
+// twice is named once.
+std::vector<std::string> BookPlaces();
+
+// The files the book is looked for in, in order: "opening.epd", then
+// "Opening.epd", in each of the BookPlaces.
 std::vector<std::string> BookCandidatePaths();
 
 // Reads the book from the first of the paths that opens. False if none does.

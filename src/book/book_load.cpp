@@ -74,6 +74,18 @@ int ReadRawLine(std::FILE* file, char* buffer, int keep) {
     return sawNul ? INT_MAX : length;
 }
 
+// One line naming the places the book was looked for in, for the message
+// of a failed start.
+std::string BookPlacesText() {
+    std::vector<std::string> places = BookPlaces();
+    std::string text = "looked for opening.epd and Opening.epd in ";
+    for (size_t i = 0; i < places.size(); i++) {
+        if (i > 0) text += i + 1 == places.size() ? " and " : ", ";
+        text += places[i].empty() ? "the working directory" : places[i];
+    }
+    return text;
+}
+
 }  // namespace
 
 bool BookLineValue(const char* line, int& value) {
@@ -137,21 +149,42 @@ bool LoadBookFile(const std::string& path) {
     return true;
 }
 
-std::vector<std::string> BookCandidatePaths() {
-    std::vector<std::string> paths;
-    // 1. The working directory, where the book has always been looked for.
-    for (const char* name : kBookNames) paths.push_back(name);
+std::vector<std::string> BookPlaces() {
+    std::vector<std::string> places;
+    // 1. The working directory, so that a book of the user's own wins.
+    places.push_back("");
 
-    // 2. Beside the executable, for a GUI that starts the engine elsewhere.
+    std::vector<std::filesystem::path> installed;
     std::error_code error;
     std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     if (!error && self.has_parent_path()) {
-        for (const char* name : kBookNames) paths.push_back((self.parent_path() / name).string());
+        // 2. Beside the executable, for a GUI that starts the engine elsewhere.
+        installed.push_back(self.parent_path());
+        // 3. The data directory of the prefix the executable was installed
+        //    under, whatever prefix that was: <prefix>/bin/velmorant reads
+        //    <prefix>/share/velmorant/opening.epd.
+        installed.push_back(self.parent_path() / ".." / "share" / "velmorant");
     }
+    // 4. The data directory the build was configured with.
+    installed.push_back(VELMORANT_DATA_DIR);
 
-    // 3. The installed data directory.
-    for (const char* name : kBookNames)
-        paths.push_back((std::filesystem::path(VELMORANT_DATA_DIR) / name).string());
+    // The same directory reached twice is looked in once.
+    for (const std::filesystem::path& place : installed) {
+        std::string normal = place.lexically_normal().string();
+        while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+        bool seen = false;
+        for (const std::string& earlier : places) seen = seen || earlier == normal;
+        if (!seen) places.push_back(normal);
+    }
+    return places;
+}
+
+std::vector<std::string> BookCandidatePaths() {
+    std::vector<std::string> paths;
+    for (const std::string& place : BookPlaces()) {
+        for (const char* name : kBookNames)
+            paths.push_back(place.empty() ? name : (std::filesystem::path(place) / name).string());
+    }
     return paths;
 }
 
@@ -174,6 +207,7 @@ void LoadBook() {
     // 2. The first place that has a book; without one the engine cannot play.
     if (!LoadBookFrom(BookCandidatePaths())) {
         std::printf("failure reading opening.epd\n");
+        std::printf("%s\n", BookPlacesText().c_str());
         std::fflush(stdout);
         std::exit(1);
     }

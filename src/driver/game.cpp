@@ -62,55 +62,107 @@ std::FILE* OpenNamedFile(const char* name, SwitchResult& result) {
     return file;
 }
 
-// Reads the switches. Each argument is tested against every switch text in
-// order by substring; a switch that takes a value consumes the next argument,
-// and the tests after it look at that value. A value-taking switch given as
-// the last argument is ignored.
-SwitchResult ReadSwitches(int argc, char* argv[]) {
+// Shows the switches and ends the program.
+void ShowHelp(const char*, SwitchResult& result) {
+    for (const char* line : kHelpText) std::printf("%s", line);
+    result.exit = true;
+    result.status = 0;
+}
+
+// Names the engine and its version and ends the program.
+void ShowVersion(const char*, SwitchResult& result) {
+    std::printf("Velmorant %s\n", VELMORANT_VERSION);
+    result.exit = true;
+    result.status = 0;
+}
+
+// Sets up the position of the first line of a file and shows the board.
+void LoadPositionSwitch(const char* name, SwitchResult& result) {
+    std::FILE* file = OpenNamedFile(name, result);
+    if (!file) return;
+    LoadPositionFile(file);
+    std::fclose(file);
+    PrintBoard();
+}
+
+// Opens the test suite that runs after the greeting; the last one named wins.
+void TestSuiteSwitch(const char* name, SwitchResult& result) {
+    std::FILE* file = OpenNamedFile(name, result);
+    if (!file) return;
+    if (result.testSuite) std::fclose(result.testSuite);
+    result.testSuite = file;
+}
+
+// A command-line switch: the text looked for in an argument, whether the
+// argument must be that text exactly (else it need only contain it), whether
+// it takes the next argument as its value, whether it only informs (answered
+// before the book is read), and what it does with its value.
+struct Switch {
+    const char* text;
+    bool exact;
+    bool takesValue;
+    bool informs;
+    void (*apply)(const char* value, SwitchResult& result);
+};
+
+// The switches in the order each argument is tested against them. Help and
+// version are matched exactly, so that a file name holding "-h" is no call
+// for help; every other switch may stand anywhere inside an argument.
+constexpr Switch kSwitches[] = {
+    {"-bench", false, false, false, [](const char*, SwitchResult&) { BenchMode = 1; }},
+    {"-bench2", false, false, false, [](const char*, SwitchResult&) { BenchMode = 2; }},
+    {"-bench3", false, false, false, [](const char*, SwitchResult&) { BenchMode = 3; }},
+    {"-bench4", false, false, false, [](const char*, SwitchResult&) { BenchMode = 4; }},
+    {"-bench5", false, false, false, [](const char*, SwitchResult&) { BenchMode = 5; }},
+    {"-fd", false, true, false,
+     [](const char* value, SwitchResult&) {
+         MAXDEPTH = FixedDepth = ClampToInt(SwitchNumber(value), 1, kMaxSearchDepth);
+     }},
+    {"-h", true, false, true, ShowHelp},
+    {"-help", true, false, true, ShowHelp},
+    {"--help", true, false, true, ShowHelp},
+    {"-v", true, false, true, ShowVersion},
+    {"--version", true, false, true, ShowVersion},
+    {"-lpf", false, true, false, LoadPositionSwitch},
+    {"-sd", false, true, false,
+     [](const char* value, SwitchResult&) {
+         MAXDEPTH = ClampToInt(SwitchNumber(value), 1, kMaxSearchDepth);
+     }},
+    {"-st", false, true, false,
+     [](const char* value, SwitchResult&) {
+         SearchTime = ClampToInt(SwitchNumber(value), 0, kMaxSearchTime);
+     }},
+    {"-tc", false, true, false,
+     [](const char* value, SwitchResult&) {
+         GameTime = ClampToInt(SwitchNumber(value), 0, kMaxGameTime);
+     }},
+    {"-ts", false, true, false, TestSuiteSwitch},
+    {"xboard", false, false, false, [](const char*, SwitchResult&) { XboardMode = 1; }},
+};
+
+// Whether to carry out every switch or only those that merely inform.
+enum class SwitchPass { kAll, kInformOnly };
+
+// Reads the switches. Each argument is tested against every switch in
+// order; a switch that takes a value consumes the next argument, and the
+// tests after it look at that value. A value-taking switch given as the
+// last argument is ignored. The pass that only informs walks the arguments
+// the same way, so that a value is never mistaken for a switch.
+SwitchResult ReadSwitches(int argc, char* argv[], SwitchPass pass) {
     SwitchResult result;
     for (int i = 1; i < argc; i++) {
         const char* arg = argv[i];
-        auto has = [&arg](const char* text) { return std::strstr(arg, text) != nullptr; };
-        // Moves on to the value of a switch; false when there is none.
-        auto takeValue = [&]() {
-            if (i + 1 >= argc) return false;
-            arg = argv[++i];
-            return true;
-        };
-
-        if (has("-bench")) BenchMode = 1;
-        if (has("-bench2")) BenchMode = 2;
-        if (has("-bench3")) BenchMode = 3;
-        if (has("-bench4")) BenchMode = 4;
-        if (has("-bench5")) BenchMode = 5;
-        if (has("-fd") && takeValue()) {
-            MAXDEPTH = FixedDepth =
-                static_cast<int>(ClampToInt(SwitchNumber(arg), 1, kMaxSearchDepth));
+        for (const Switch& option : kSwitches) {
+            bool matches = option.exact ? std::strcmp(arg, option.text) == 0
+                                        : std::strstr(arg, option.text) != nullptr;
+            if (!matches) continue;
+            if (option.takesValue) {
+                if (i + 1 >= argc) continue;
+                arg = argv[++i];
+            }
+            if (pass == SwitchPass::kAll || option.informs) option.apply(arg, result);
+            if (result.exit) return result;
         }
-        if (has("-help") || has("-h")) {
-            for (const char* line : kHelpText) std::printf("%s", line);
-            result.exit = true;
-            result.status = 0;
-            return result;
-        }
-        if (has("-lpf") && takeValue()) {
-            std::FILE* file = OpenNamedFile(arg, result);
-            if (!file) return result;
-            LoadPositionFile(file);
-            std::fclose(file);
-            PrintBoard();
-        }
-        if (has("-sd") && takeValue()) MAXDEPTH = ClampToInt(SwitchNumber(arg), 1, kMaxSearchDepth);
-        if (has("-st") && takeValue())
-            SearchTime = ClampToInt(SwitchNumber(arg), 0, kMaxSearchTime);
-        if (has("-tc") && takeValue()) GameTime = ClampToInt(SwitchNumber(arg), 0, kMaxGameTime);
-        if (has("-ts") && takeValue()) {
-            std::FILE* file = OpenNamedFile(arg, result);
-            if (!file) return result;
-            if (result.testSuite) std::fclose(result.testSuite);
-            result.testSuite = file;
-        }
-        if (has("xboard")) XboardMode = 1;
     }
     return result;
 }
@@ -306,7 +358,13 @@ void AllocateTime() {
 }
 
 int EngineMain(int argc, char* argv[]) {
-    // Start-up: the book, then the logs.
+    // Start-up: help and version are answered at once, with no book needed
+    // and no log written; then the book, then the logs.
+    SwitchResult informed = ReadSwitches(argc, argv, SwitchPass::kInformOnly);
+    if (informed.exit) {
+        std::fflush(stdout);
+        return informed.status;
+    }
     LoadBook();
     DepthLog = std::fopen("depth.log", "w");
     TraceLog = std::fopen("trace.log", "w");
@@ -326,7 +384,7 @@ int EngineMain(int argc, char* argv[]) {
         MovesPerControl = 0;
         SearchTime = 0;
 
-        SwitchResult switches = ReadSwitches(argc, argv);
+        SwitchResult switches = ReadSwitches(argc, argv, SwitchPass::kAll);
         if (switches.exit) {
             std::fflush(stdout);
             return switches.status;

@@ -534,7 +534,8 @@ constexpr const char* kIgnoredWithLine[] = {"option", "egtpath"};
 // What the engine tells an xboard-speaking GUI it can do, in answer to
 // "protover".
 constexpr const char* kFeatures =
-    "feature myname=\"Velmorant\" setboard=1 ping=1 usermove=0 san=0 time=1 draw=0 "
+    "feature myname=\"Velmorant " VELMORANT_VERSION
+    "\" setboard=1 ping=1 usermove=0 san=0 time=1 draw=0 "
     "sigint=0 sigterm=0 analyze=0 colors=1 reuse=1 playother=0 variants=\"normal\" done=1\n";
 
 }  // namespace

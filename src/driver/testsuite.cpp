@@ -63,6 +63,21 @@ size_t SkipPositionFields(const std::string& line) {
     return at;
 }
 
+// Searches the position for the side to move and plays the move found.
+// With a time or a fixed depth set the search keeps to it. With neither, the
+// game clock is not running yet: with no time on it the search makes the
+// single three-ply search of a nearly spent clock, and is given the budget
+// to finish it, reading the clock seldom (with no budget it would fall back
+// to two plies). Returns the score.
+int ThinkAboutSuitePosition() {
+    if (SearchTime == 0 && FixedDepth == 0) {
+        TimeLeft = 0;
+        TimePerMove = kMaxClock;
+        TimeCheckInterval = 1000000;
+    }
+    return Think(SideToMove);
+}
+
 // Piece letters of the short move text by piece code; pawns have none.
 constexpr const char* kMoveLetters[12] = {"", "N", "B", "R", "Q", "K", "", "N", "B", "R", "Q", "K"};
 
@@ -156,7 +171,7 @@ void RunTestSuite(std::FILE* file) {
         FiftyMoveCount = 0;
         int lastTo = LastMoveTo;
         LastMoveTo = -1;
-        int score = Think(SideToMove);
+        int score = ThinkAboutSuitePosition();
         std::printf("Game Score %d\n", score);
         std::printf("Best Move %s\n", best.c_str());
 

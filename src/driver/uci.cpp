@@ -305,7 +305,7 @@ void SetOptionCommand(const std::string& line) {
 
 // The identification and the options, ended by "uciok".
 void SayHello() {
-    Say("id name Velmorant");
+    Say("id name Velmorant " VELMORANT_VERSION);
     Say("id author the Velmorant developers");
     Say("option name OwnBook type check default true");
     Say("option name BookFile type string default opening.epd");

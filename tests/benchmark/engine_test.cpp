@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -258,6 +259,30 @@ TEST(TestSuiteSwitch, JudgesEachLineAndTotals) {
         "Positions not judged 2\nTotal Correct 5  Total Mistaken 1\nBye, Thanks for the match.\n";
     ASSERT_GE(run.out.size(), ending.size());
     EXPECT_EQ(run.out.substr(run.out.size() - ending.size()), ending);
+}
+
+TEST(TestSuiteSwitch, WithoutATimeEachPositionIsSearchedThreePlies) {
+    // Neither -st nor -fd: every position gets one search of three plies,
+    // reported as depth 3, a mate in one and a lone king's move included.
+    const std::string suite =
+        "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - bm Rd8#;\n"
+        "r2q1rk1/pp2bppp/2n1pn2/3p4/3P4/2NBPN2/PP3PPP/R2Q1RK1 w - - bm a3;\n"
+        "4k3/8/8/3n4/4P3/8/8/4K3 w - - bm exd5;\n"
+        "k7/8/8/8/8/8/8/1R5K b - - bm Ka7;\n";
+    EngineRun run = RunWith({"-ts", "suite.epd"}, "", {{"suite.epd", suite}});
+    ASSERT_EQ(run.status, 0) << run.out;
+    static const std::regex kThinking(R"(^(\d+) -?\d+ -?\d+ \d+    [a-h][1-8])");
+    for (int n = 1; n <= 4; n++) {
+        std::istringstream block(PositionBlock(run.out, n));
+        std::vector<std::string> depths;
+        std::smatch m;
+        for (std::string line; std::getline(block, line);)
+            if (std::regex_search(line, m, kThinking)) depths.push_back(m[1]);
+        EXPECT_EQ(depths, std::vector<std::string>{"3"}) << "position " << n << "\n" << run.out;
+    }
+    const std::string& log = run.files["depth.log"];
+    EXPECT_EQ(CountOccurrences(log, "searched depth 3\n"), 4) << log;
+    EXPECT_EQ(CountOccurrences(log, "searched depth"), 4) << log;
 }
 
 TEST(TestSuiteSwitch, EmptySuitePrintsZeroTotals) {

@@ -1,6 +1,7 @@
 // The engine binary with its book: where it finds the book, what it says
 // without one, and how it plays from it.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -136,7 +137,13 @@ TEST(BookEngine, WithoutABookTheEngineStops) {
     options.input = "quit\n";
     EngineRun run = RunEngine(options);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, "failure reading opening.epd\n");
+    // The message, and one line saying where the book was looked for.
+    EXPECT_EQ(run.out.rfind("failure reading opening.epd\nlooked for opening.epd and Opening.epd "
+                            "in the working directory, ",
+                            0),
+              0u)
+        << run.out;
+    EXPECT_EQ(testing::CountOccurrences(run.out, "\n"), 2) << run.out;
     EXPECT_FALSE(run.files.count("depth.log"));
 }
 
@@ -153,28 +160,45 @@ TEST(BookEngine, FindsTheBookUnderItsOtherNameAndSaysWhatItSkipped) {
     EXPECT_EQ(testing::CountOccurrences(run.err, "skipped 1 malformed line"), 1) << run.err;
 }
 
-TEST(BookEngine, FindsTheBookBesideTheProgram) {
-    // The program and its book in one directory, started from another one,
-    // as a GUI does.
-    char pattern[] = "/tmp/velmorant-beside-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    fs::path root(pattern);
-    fs::create_directory(root / "bin");
-    fs::create_directory(root / "wd");
-    fs::copy_file(VELMORANT_BINARY, root / "bin" / "velmorant");
-    std::ofstream(root / "bin" / "opening.epd") << testing::ShippedBook();
-    std::ofstream(root / "in") << "new\ne2e4\nquit\n";
+TEST(BookEngine, FindsTheBookBesideTheProgramOrUnderItsPrefix) {
+    // The program in <prefix>/bin, started from another directory as a GUI
+    // does, with its book beside it or where an install under that prefix
+    // puts it; with neither, it names the places it looked in.
+    const char* layouts[] = {"bin/opening.epd", "share/velmorant/opening.epd", nullptr};
+    for (const char* book : layouts) {
+        if (!book && BookInstalled()) continue;
+        char pattern[] = "/tmp/velmorant-prefix-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        fs::path root = fs::canonical(pattern);
+        fs::create_directories(root / "bin");
+        fs::create_directories(root / "share" / "velmorant");
+        fs::create_directory(root / "wd");
+        fs::copy_file(VELMORANT_BINARY, root / "bin" / "velmorant");
+        if (book) std::ofstream(root / book) << testing::ShippedBook();
+        std::ofstream(root / "in") << "new\ne2e4\nquit\n";
 
-    std::string command = "cd '" + (root / "wd").string() +
-                          "' && ../bin/velmorant xboard -fd 3 < ../in > ../out 2>&1";
-    int status = std::system(command.c_str());
-    std::string out = testing::ReadFile((root / "out").string());
-    std::string log = testing::ReadFile((root / "wd" / "depth.log").string());
-    fs::remove_all(root);
+        std::string command = "cd '" + (root / "wd").string() +
+                              "' && ../bin/velmorant xboard -fd 3 < ../in > ../out 2>&1";
+        int status = std::system(command.c_str());
+        std::string out = testing::ReadFile((root / "out").string());
+        std::string log = testing::ReadFile((root / "wd" / "depth.log").string());
+        fs::remove_all(root);
 
-    EXPECT_EQ(status, 0) << out;
-    EXPECT_NE(out.find("\n1. ... "), std::string::npos) << out;
-    EXPECT_EQ(log.find("searched depth"), std::string::npos) << log;
+        const std::string layout = book ? book : "no book";
+        if (book) {
+            EXPECT_EQ(status, 0) << layout << out;
+            EXPECT_NE(out.find("\n1. ... "), std::string::npos) << layout << out;
+            EXPECT_EQ(log.find("searched depth"), std::string::npos) << layout << log;
+        } else {
+            EXPECT_EQ(WEXITSTATUS(status), 1) << out;
+            EXPECT_NE(out.find("failure reading opening.epd\nlooked for opening.epd and "
+                               "Opening.epd in the working directory, " +
+                               (root / "bin").string() + ", " +
+                               (root / "share" / "velmorant").string() + " and "),
+                      std::string::npos)
+                << out;
+        }
+    }
 }
 
 }  // namespace

@@ -233,16 +233,27 @@ TEST_F(BookFixture, AnEmptyBookHasARootButNoPosition) {
     EXPECT_EQ(Find(kStart), -1);
 }
 
-TEST_F(BookFixture, LooksInTheWorkingDirectoryThenBesideTheProgramThenTheDataDirectory) {
+TEST_F(BookFixture, LooksInTheWorkingDirectoryThenBesideTheProgramThenTheDataDirectories) {
+    // The working directory, the program's own, the data directory of the
+    // prefix it sits under, and the one configured (elsewhere for a test
+    // program inside the build tree).
+    fs::path self = fs::read_symlink("/proc/self/exe");
+    std::vector<std::string> places = BookPlaces();
+    ASSERT_EQ(places.size(), 4u);
+    EXPECT_EQ(places[0], "");
+    EXPECT_EQ(places[1], self.parent_path().string());
+    EXPECT_EQ(places[2], (self.parent_path().parent_path() / "share" / "velmorant").string());
+    EXPECT_TRUE(fs::path(places[3]).is_absolute()) << places[3];
+
+    // Each place with both names of the book, the usual one first.
     std::vector<std::string> paths = BookCandidatePaths();
-    ASSERT_EQ(paths.size(), 6u);
+    ASSERT_EQ(paths.size(), 8u);
     EXPECT_EQ(paths[0], "opening.epd");
     EXPECT_EQ(paths[1], "Opening.epd");
-    fs::path self = fs::read_symlink("/proc/self/exe");
-    EXPECT_EQ(paths[2], (self.parent_path() / "opening.epd").string());
-    EXPECT_EQ(paths[3], (self.parent_path() / "Opening.epd").string());
-    EXPECT_TRUE(paths[4].ends_with("/opening.epd")) << paths[4];
-    EXPECT_TRUE(paths[5].ends_with("/Opening.epd")) << paths[5];
+    for (size_t i = 1; i < places.size(); i++) {
+        EXPECT_EQ(paths[2 * i], places[i] + "/opening.epd");
+        EXPECT_EQ(paths[2 * i + 1], places[i] + "/Opening.epd");
+    }
 
     // The first path that opens is the one read.
     fs::path dir = Scratch();
@@ -269,7 +280,9 @@ TEST_F(BookFixture, WithoutABookTheProgramStops) {
             dup2(2, 1);  // the message goes to standard output
             LoadBook();
         },
-        ::testing::ExitedWithCode(1), "^failure reading opening.epd\n$");
+        ::testing::ExitedWithCode(1),
+        "^failure reading opening.epd\nlooked for opening.epd and Opening.epd in the working "
+        "directory, [^\n]+\n$");
 }
 
 }  // namespace

@@ -64,11 +64,53 @@ TEST(EngineSwitches, GreetingAndQuit) {
     EXPECT_TRUE(run.files.count("trace.log"));
 }
 
-TEST(EngineSwitches, HelpForAnyArgumentHoldingDashH) {
-    for (const char* arg : {"-h", "-help", "x-hy"}) {
-        EngineRun run = RunWith({arg}, "");
-        EXPECT_EQ(run.status, 0) << arg;
-        EXPECT_EQ(run.out, kHelp) << arg;
+TEST(EngineSwitches, HelpAndVersionNeedNoBookAndWriteNoLog) {
+    const std::string version = "Velmorant " VELMORANT_VERSION "\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string out;
+    } cases[] = {
+        {{"-h"}, kHelp},
+        {{"-help"}, kHelp},
+        {{"--help"}, kHelp},
+        {{"-fd", "3", "-h"}, kHelp},
+        {{"-v"}, version},
+        {{"--version"}, version},
+        {{"xboard", "--version"}, version},
+    };
+    for (const auto& c : cases) {
+        EngineOptions options;
+        options.args = c.args;
+        options.input = "quit\n";
+        options.withBook = false;
+        EngineRun run = RunEngine(options);
+        EXPECT_EQ(run.status, 0) << c.args.back();
+        EXPECT_EQ(run.out, c.out) << c.args.back();
+        EXPECT_TRUE(run.files.empty()) << c.args.back();
+    }
+}
+
+TEST(EngineSwitches, OnlyAWholeHelpSwitchAsksForHelp) {
+    // An argument that merely holds "-h", or a file name given to a switch,
+    // is no call for help.
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* shown;
+    } cases[] = {
+        {{"x-hy"}, 0, "Hello! I am Velmorant\n"},
+        {{"-ts", "my-hard.epd", "-fd", "2"}, 0, "Total Correct 1  Total Mistaken 0\n"},
+        {{"-lpf", "-h"}, 1, "ERROR: opening file -h\n"},
+    };
+    for (const auto& c : cases) {
+        EngineOptions options;
+        options.args = c.args;
+        options.input = "quit\n";
+        options.files["my-hard.epd"] = "4k3/8/8/3n4/4P3/8/8/4K3 w - - bm exd5;\n";
+        EngineRun run = RunEngine(options);
+        EXPECT_EQ(run.status, c.status) << c.args[0];
+        EXPECT_NE(run.out.find(c.shown), std::string::npos) << c.args[0] << run.out;
+        EXPECT_EQ(run.out.find(kHelp), std::string::npos) << c.args[0];
     }
 }
 

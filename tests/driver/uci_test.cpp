@@ -45,7 +45,7 @@ TEST(Uci, HandshakeNamesTheEngineAndItsOptionsAndNothingElse) {
     engine.Send("uci");
     std::vector<std::string> lines = ReadUntil(engine, "uciok");
     ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "id name Velmorant");
+    EXPECT_EQ(lines[0], "id name Velmorant " VELMORANT_VERSION);
     EXPECT_EQ(lines[1].rfind("id author ", 0), 0u);
     const std::vector<std::string> options(lines.begin() + 2, lines.end() - 1);
     EXPECT_EQ(options,
@@ -65,7 +65,7 @@ TEST(Uci, SpeaksNothingButUciWhenPiped) {
     options.input = "uci\nisready\nquit\n";
     testing::EngineRun run = testing::RunEngine(options);
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out.rfind("id name Velmorant\n", 0), 0u) << run.out;
+    EXPECT_EQ(run.out.rfind("id name Velmorant " VELMORANT_VERSION "\n", 0), 0u) << run.out;
     EXPECT_NE(run.out.find("uciok\nreadyok\n"), std::string::npos);
     EXPECT_EQ(run.out.find("Hello"), std::string::npos);
     EXPECT_EQ(run.out.find("Bye"), std::string::npos);
