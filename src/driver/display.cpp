@@ -1,6 +1,7 @@
 #include "driver/display.h"
 
 #include "board/board.h"
+#include "board/notation.h"
 #include "driver/settings.h"
 #include "eval/eval.h"
 
@@ -30,15 +31,6 @@ void WriteBoard(std::FILE* out) {
 
 }  // namespace
 
-std::string SquareText(int square) {
-    std::string text(1, "abcdefgh"[square & 7]);
-    return text + std::to_string(square / 8 + 1);
-}
-
-std::string MoveText(int from, int to) {
-    return SquareText(from) + SquareText(to);
-}
-
 void PrintRow(int first, int end) {
     WriteRow(stdout, first, end);
 }
@@ -53,12 +45,6 @@ void PrintBoard() {
 
 void LogBoard() {
     if (DepthLog) WriteBoard(DepthLog);
-}
-
-void TraceMove(int indent, int from, int to, int value, int a, int b) {
-    if (!TraceLog) return;
-    for (int i = 0; i < indent; i++) std::fputs("    ", TraceLog);
-    std::fprintf(TraceLog, "%s %d a=%d b=%d\n", MoveText(from, to).c_str(), value, a, b);
 }
 
 void DumpPieceSquare() {

@@ -8,14 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "board/attack.h"
 #include "board/board.h"
 #include "board/geometry.h"
+#include "board/move.h"
+#include "board/notation.h"
 #include "board/setup.h"
 #include "book/book.h"
 #include "driver/game.h"
 #include "driver/history.h"
 #include "driver/input.h"
 #include "driver/settings.h"
+#include "movegen/movegen.h"
 #include "search/search.h"
 #include "search/think.h"
 #include "search/tt.h"
@@ -137,6 +141,63 @@ void PositionCommand(const std::string& line) {
     if (PositionRefused.empty()) return;
     Say("info string " + PositionRefused);
     SetUpPosition({"startpos"});
+}
+
+// ---------------------------------------------------------------------------
+// What the search found, as UCI "info" lines
+// ---------------------------------------------------------------------------
+
+// The moves of a line that are legal one after the other from the root, each
+// with its promotion letter. The line's tail can hold moves left over from an
+// earlier line, which a UCI GUI must not be shown. The board is restored;
+// the last move-stack row serves as scratch space.
+std::string LegalLineText(int side, const SearchLine& line) {
+    BoardSnapshot saved;
+    saved.Save();
+    const int gameLength = GameLength;
+    const int scratch = kMaxPly - 1;
+    std::string text;
+    for (int k = 0; k < line.length; k++) {
+        const int from = line.from[k], to = line.to[k], kind = line.kind[k];
+        const int n = GenerateMoves(side, CastleMaskFromRights(), scratch);
+        bool found = false;
+        for (int i = 0; i < n && !found; i++) {
+            found = MoveStack.from[scratch][i] == from && MoveStack.to[scratch][i] == to &&
+                    MoveStack.kind[scratch][i] == kind;
+        }
+        if (!found || GameLength >= kGameRecordSize) break;
+        SideToMove = side;
+        PlayMove(from, to, kind);
+        if (SquareAttacked(KingSquare(side), side)) break;
+        GameRecord.from[GameLength] = from;
+        GameRecord.to[GameLength] = to;
+        GameLength++;
+        text += ' ' + MoveText(from, to);
+        if (char letter = PromotionLetter(kind)) text += letter;
+        side ^= 1;
+    }
+    GameLength = gameLength;
+    saved.Restore();
+    return text;
+}
+
+// An iteration as a UCI "info" line: mate scores as moves to mate, time in
+// milliseconds, and the legal part of the line.
+void SayIteration(const IterationReport& report) {
+    const long long nodes = report.nodes;
+    const int elapsed = report.elapsed;
+    const int best = report.score;
+    std::string score;
+    if (best > kMateFound)
+        score = "mate " + std::to_string(kMateScore - best + 1);
+    else if (best < -kMateFound)
+        score = "mate -" + std::to_string(best + kMateScore);
+    else
+        score = "cp " + std::to_string(best / 10);
+    std::printf("info depth %d score %s nodes %lld nps %lld time %d pv%s\n", report.depth,
+                score.c_str(), nodes, elapsed > 0 ? nodes * 100 / elapsed : nodes, elapsed * 10,
+                LegalLineText(report.side, report.line).c_str());
+    std::fflush(stdout);
 }
 
 // ---------------------------------------------------------------------------
@@ -343,8 +404,11 @@ bool UciCommand(const std::string& line) {
 
 }  // namespace
 
+void UciIteration(const IterationReport& report) {
+    if (PostMode == 1) SayIteration(report);
+}
+
 bool UciSearchInterrupted() {
-    if (!UciMode) return false;
     if (NodeLimit > 0 && static_cast<long long>(NodesSearched) + LeafNodes >= NodeLimit)
         return true;
     // Every line waiting is taken: the ones the search must act on at once,

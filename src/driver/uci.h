@@ -2,16 +2,21 @@
 // is "uci". It drives the same search as the game loop.
 #pragma once
 
+#include "search/report.h"
+
 namespace velmorant {
 
 // Answers the "uci" handshake and serves UCI commands until "quit" or the
 // end of input.
 void RunUci();
 
-// Called by the search at its clock checks while UCI is spoken: reads any
-// line waiting on standard input without blocking, stops the search on
-// "stop" or "quit" (and on the node limit of "go nodes"), answers "isready".
-// Returns true when the search must stop.
+// Called at the search's clock checks while UCI is spoken: reads any line
+// waiting on standard input without blocking, stops the search on "stop" or
+// "quit" (and on the node limit of "go nodes"), answers "isready". Returns
+// true when the search must stop.
 bool UciSearchInterrupted();
+
+// Prints an iteration's "info" line (unless the thinking lines are off).
+void UciIteration(const IterationReport& report);
 
 }  // namespace velmorant

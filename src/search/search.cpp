@@ -5,14 +5,14 @@
 #include "board/attack.h"
 #include "board/board.h"
 #include "board/move.h"
-#include "driver/display.h"
+#include "board/notation.h"
 #include "driver/settings.h"
-#include "driver/uci.h"
 #include "eval/material.h"
 #include "eval/positional.h"
 #include "movegen/movegen.h"
 #include "search/makemove.h"
 #include "search/ordering.h"
+#include "search/report.h"
 #include "search/tt.h"
 
 namespace velmorant {
@@ -59,6 +59,16 @@ void TraceValue(const char* format, int value) {
     if (Tracing()) std::fprintf(TraceLog, format, value);
 }
 
+}  // namespace
+
+void TraceMove(int indent, int from, int to, int value, int a, int b) {
+    if (!TraceLog) return;
+    for (int i = 0; i < indent; i++) std::fputs("    ", TraceLog);
+    std::fprintf(TraceLog, "%s %d a=%d b=%d\n", MoveText(from, to).c_str(), value, a, b);
+}
+
+namespace {
+
 int OtherSide(int side) {
     return side ? kWhite : kBlack;
 }
@@ -72,8 +82,8 @@ bool KingAttacked(int side) {
 // interval; sets TimeUp and returns true when the move's budget is spent.
 bool ClockExpired() {
     if (TimeCheckNodes < TimeCheckInterval) return false;
-    // A UCI GUI may stop the search at any clock check.
-    if (UciSearchInterrupted()) {
+    // A GUI may stop the search at any clock check.
+    if (SearchInterrupted()) {
         TimeUp = 1;
         return true;
     }
@@ -117,26 +127,6 @@ void UpdatePrincipalVariation(int ply, int from, int to, int kind) {
         }
     }
     if (e > 0) PVLastPly[ply] = e;
-}
-
-// Promotion letter of a move kind, 0 for none.
-char PromotionLetter(int kind) {
-    switch (kind) {
-        case WKNIGHT:
-        case BKNIGHT:
-            return 'n';
-        case WBISHOP:
-        case BBISHOP:
-            return 'b';
-        case WROOK:
-        case BROOK:
-            return 'r';
-        case WQUEEN:
-        case BQUEEN:
-            return 'q';
-        default:
-            return 0;
-    }
 }
 
 // A side cannot mate with no pawn, rook or queen and either a single bishop
@@ -196,33 +186,16 @@ int MarkRootPVMove(int index, int count, int ply) {
     return 0;
 }
 
-std::string PVText() {
-    static constexpr char kFiles[] = "abcdefgh";
-    char move[16];
-    auto square = [](int s, char* out) {
-        out[0] = kFiles[s & 7];
-        out[1] = static_cast<char>('1' + (s >> 3));
-    };
-
-    // The first move, with its promotion letter.
-    std::string text = "   ";
-    square(PrimaryVariation.from[0][0] & 63, move);
-    square(PrimaryVariation.to[0][0] & 63, move + 2);
-    text.append(move, 4);
-    if (char letter = PromotionLetter(PrimaryVariation.kind[0][0])) text += letter;
-    text += ';';
-
-    // The rest of the line, squares only.
-    int last = PVLastPly[0];
-    if (last > kPVColumns - 1) last = kPVColumns - 1;
-    for (int k = 1; k <= last; k++) {
-        square(PrimaryVariation.from[0][k] & 63, move);
-        square(PrimaryVariation.to[0][k] & 63, move + 2);
-        text.append(move, 4);
-        text += ';';
+SearchLine RootLine() {
+    SearchLine line;
+    const int last = PVLastPly[0] < 0 ? 0 : PVLastPly[0];
+    line.length = last < kPVColumns - 1 ? last + 1 : kPVColumns;
+    for (int k = 0; k < line.length; k++) {
+        line.from[k] = PrimaryVariation.from[0][k];
+        line.to[k] = PrimaryVariation.to[0][k];
+        line.kind[k] = PrimaryVariation.kind[0][k];
     }
-    text += '\n';
-    return text;
+    return line;
 }
 
 // ---------------------------------------------------------------------------

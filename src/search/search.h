@@ -7,6 +7,7 @@
 #include <string>
 
 #include "board/board.h"
+#include "search/report.h"
 
 namespace velmorant {
 
@@ -82,9 +83,13 @@ int RootSearch(int initDepth, int& best, int alpha, int beta, int& legalCount, i
 // row 0 first in the ordering and sets FollowPV; returns whether one matched.
 int MarkRootPVMove(int index, int count, int ply);
 
-// The principal variation as the thinking line shows it: "   e2e4;e7e5;...\n",
-// a promotion letter after the first move only.
-std::string PVText();
+// Writes one move of the search trace to TraceLog: indented four blanks a
+// ply, the move, its value and the window.
+void TraceMove(int indent, int from, int to, int value, int a, int b);
+
+// A copy of row 0 of PrimaryVariation, the line from the root: the first
+// move and the moves after it up to PVLastPly[0].
+SearchLine RootLine();
 
 // Whether both sides are down to bare kings, or a king with a single minor
 // piece or two knights, after the counts the last PostEval left.

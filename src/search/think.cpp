@@ -13,18 +13,12 @@
 #include "eval/eval.h"
 #include "movegen/movegen.h"
 #include "search/ordering.h"
+#include "search/report.h"
 #include "search/search.h"
 
 namespace velmorant {
 
 namespace {
-
-char FileLetter(int square) {
-    return "abcdefgh"[square & 7];
-}
-int RankDigit(int square) {
-    return (square >> 3) + 1;
-}
 
 // Whether the move from a square to another is a pawn move or a capture,
 // judged before it is played: it resets the fifty-move count.
@@ -32,118 +26,46 @@ bool IrreversibleMove(int from, int to) {
     return Board[from] == WPAWN || Board[from] == BPAWN || Board[to] != EMPTY;
 }
 
-// Prints the engine's move for xboard: "\n12. ... e7e8" and the suffix.
-void PrintXboardMove(int from, int to, const char* suffix) {
-    if (UciMode) return;
-    std::printf("\n%d. ... %c%d%c%d%s", GameLength / 2 + 1, FileLetter(from), RankDigit(from),
-                FileLetter(to), RankDigit(to), suffix);
-    std::fflush(stdout);
+// Hands the driver the figures of an iteration and the line it found.
+void ReportLine(int iteration, int best, int side) {
+    IterationReport report;
+    report.depth = iteration + 1;
+    report.score = best;
+    report.elapsed = GetCentiseconds() - StartTime;
+    report.lastClockRead = ElapsedTime;
+    report.nodes = static_cast<long long>(NodesSearched) + LeafNodes;
+    report.side = side;
+    report.line = RootLine();
+    ReportIteration(report);
 }
 
-// Plays book move j of the root list and announces it.
-int PlayBookMove(int j) {
+// The move report of Think for a side, before the move is filled in.
+MoveReport MoveFigures(MoveOutcome outcome, int side, int besti) {
+    MoveReport report{};
+    report.outcome = outcome;
+    report.side = side;
+    report.moveNumber = GameLength / 2 + 1;
+    report.bestIndex = besti;
+    report.rootMoves = RootMoveCount;
+    return report;
+}
+
+// Plays book move j of the root list and reports it.
+int PlayBookMove(int side, int j) {
     const int from = MoveStack.from[0][j];
     const int to = MoveStack.to[0][j];
     LastMoveFrom = from;
     LastMoveTo = to;
     FiftyMoveCount = IrreversibleMove(from, to) ? 0 : FiftyMoveCount + 1;
     PlayMove(from, to, MoveStack.kind[0][j]);
-    if (XboardMode) PrintXboardMove(from, to, "\n");
+    MoveReport report = MoveFigures(MoveOutcome::kBook, side, j);
+    report.from = from;
+    report.to = to;
+    ReportMove(report);
     return 0;
 }
 
-// The move line's promotion suffix for xboard.
-const char* PromotionSuffix(int kind) {
-    switch (kind) {
-        case WKNIGHT:
-        case BKNIGHT:
-            return "n\n";
-        case WBISHOP:
-        case BBISHOP:
-            return "b\n";
-        case WROOK:
-        case BROOK:
-            return "r\n";
-        case WQUEEN:
-        case BQUEEN:
-            return "q\n";
-        default:
-            return "\n";
-    }
-}
-
 }  // namespace
-
-void PrintThinkingLine(int iteration, int best) {
-    if (UciMode) {
-        PrintUciInfo(iteration, best);
-        return;
-    }
-    std::printf("%d %d %d %ld %s\n", iteration + 1, best / 10, ElapsedTime,
-                static_cast<long>(NodesSearched) + LeafNodes, PVText().c_str());
-    std::fflush(stdout);
-}
-
-// The moves of the root's line that are legal one after the other, each
-// with its promotion letter. The line's tail can hold moves left over from an
-// earlier line, which a UCI GUI must not be shown. The board is restored;
-// the last move-stack row serves as scratch space.
-std::string LegalLineText(int side) {
-    BoardSnapshot saved;
-    saved.Save();
-    const int gameLength = GameLength;
-    const int scratch = kMaxPly - 1;
-    std::string text;
-    for (int k = 0; k <= PVLastPly[0] && k < kPVColumns; k++) {
-        const int from = PrimaryVariation.from[0][k], to = PrimaryVariation.to[0][k];
-        const int kind = PrimaryVariation.kind[0][k];
-        int castle = 0;
-        if (WCanCastle) castle |= (WCastleKingside ? 1 : 0) | (WCastleQueenside ? 2 : 0);
-        if (BCanCastle) castle |= (BCastleKingside ? 4 : 0) | (BCastleQueenside ? 8 : 0);
-        const int n = GenerateMoves(side, castle, scratch);
-        bool found = false;
-        for (int i = 0; i < n && !found; i++) {
-            found = MoveStack.from[scratch][i] == from && MoveStack.to[scratch][i] == to &&
-                    MoveStack.kind[scratch][i] == kind;
-        }
-        if (!found || GameLength >= kGameRecordSize) break;
-        SideToMove = side;
-        PlayMove(from, to, kind);
-        if (SquareAttacked(KingSquare(side), side)) break;
-        GameRecord.from[GameLength] = from;
-        GameRecord.to[GameLength] = to;
-        GameLength++;
-        text += ' ';
-        text += FileLetter(from);
-        text += std::to_string(RankDigit(from));
-        text += FileLetter(to);
-        text += std::to_string(RankDigit(to));
-        const char* suffix = PromotionSuffix(kind);
-        if (suffix[0] != '\n') text += suffix[0];
-        side ^= 1;
-    }
-    GameLength = gameLength;
-    saved.Restore();
-    return text;
-}
-
-// The same figures in the form of a UCI "info" line: mate scores as moves to
-// mate, time in milliseconds, and the legal part of the line.
-void PrintUciInfo(int iteration, int best) {
-    const long long nodes = static_cast<long long>(NodesSearched) + LeafNodes;
-    const int elapsed = GetCentiseconds() - StartTime;
-    std::string score;
-    if (best > kMateFound)
-        score = "mate " + std::to_string(kMateScore - best + 1);
-    else if (best < -kMateFound)
-        score = "mate -" + std::to_string(best + kMateScore);
-    else
-        score = "cp " + std::to_string(best / 10);
-    std::printf("info depth %d score %s nodes %lld nps %lld time %d pv%s\n", iteration + 1,
-                score.c_str(), nodes, elapsed > 0 ? nodes * 100 / elapsed : nodes, elapsed * 10,
-                LegalLineText(SideToMove).c_str());
-    std::fflush(stdout);
-}
 
 int Think(int side) {
     // 1. Clock. A fixed time per move replaces the budget of the game loop.
@@ -176,8 +98,8 @@ int Think(int side) {
 
     // 5. Book.
     if (BenchMode == 0 && BookEnabled && !FullRand) {
-        const int j = BookProbe(side);
-        if (j >= 0) return PlayBookMove(j);
+        const int j = BookProbe(side, RootMoveCount);
+        if (j >= 0) return PlayBookMove(side, j);
     }
 
     // 6. Fresh search tables, and the piece counts the null move reads. The
@@ -210,8 +132,8 @@ int Think(int side) {
             best = kNoRootScore;
             if (TimeLeft <= 100 && FixedDepth <= 0) {
                 if (TimePerMove > 0)
-                    besti = RootSearch(4, best, -kMateScore, kMateScore, legalCount, alegalmove,
-                                       16, side, key1, key2);
+                    besti = RootSearch(4, best, -kMateScore, kMateScore, legalCount, alegalmove, 16,
+                                       side, key1, key2);
                 else
                     TimeUp = 1;
                 if (TimeUp) break;
@@ -231,7 +153,7 @@ int Think(int side) {
             }
 
             // 7.4 Thinking line.
-            if (PostMode == 1) PrintThinkingLine(iteration, best);
+            ReportLine(iteration, best, side);
 
             // 7.5 A single legal move or a mate ends the search; so does the
             // last iteration MAXDEPTH allows, which leaves iteration at it so
@@ -251,7 +173,7 @@ int Think(int side) {
             // The last iteration completed no root move: report the one before.
             best = lastbest;
             alegalmove = lastalegalmove;
-            if (PostMode == 1) PrintThinkingLine(iteration, best);
+            ReportLine(iteration, best, side);
         }
         if (iteration <= 1 && !lastIterationDone && best < kMateFound) {
             // The first iteration was cut off, ended the loop with a single
@@ -261,7 +183,7 @@ int Think(int side) {
             besti = RootSearch(4, best, -kMateScore, kMateScore, legalCount, alegalmove,
                                4 * iteration, side, key1, key2);
             FixedDepth = 0;
-            if (PostMode == 1) PrintThinkingLine(iteration, best);
+            ReportLine(iteration, best, side);
             lastbest = best;
             lastalegalmove = alegalmove;
             lastbesti = besti;
@@ -270,7 +192,7 @@ int Think(int side) {
         // A fixed depth under two plies still needs the first iteration.
         besti = RootSearch(4, best, -kMateScore, kMateScore, legalCount, alegalmove, 4, side, key1,
                            key2);
-        if (PostMode == 1) PrintThinkingLine(iteration, best);
+        ReportLine(iteration, best, side);
     }
 
     // 9. Figures of the search.
@@ -282,20 +204,13 @@ int Think(int side) {
                      lastalegalmove);
     }
 
-    // 10. The chosen index, at the console.
-    if (!XboardMode) std::printf("besti = %d\n", besti);
-
-    // 11. No legal move: checkmate or stalemate.
+    // 10-11. No legal move: checkmate or stalemate.
     if (alegalmove == 0 && best < kMateFound) {
-        if (SquareAttacked(KingSquare(side), side)) {
-            if (!UciMode) std::printf(side == kWhite ? "Black mates!\n" : "White mates!\n");
-            best = -kMateScore;
-        } else {
-            if (!UciMode) std::printf("Drawn Game!\n");
-            best = 0;
-        }
+        const bool mated = SquareAttacked(KingSquare(side), side);
+        best = mated ? -kMateScore : 0;
         GameInProgress = 0;
-        std::fflush(stdout);
+        ReportMove(
+            MoveFigures(mated ? MoveOutcome::kMated : MoveOutcome::kStalemated, side, besti));
         return best;
     }
 
@@ -316,19 +231,17 @@ int Think(int side) {
         std::fflush(DepthLog);
     }
 
-    // 14. Announce.
-    if (!XboardMode)
-        std::printf("Branch Factor = %d\n", RootMoveCount);
-    else
-        PrintXboardMove(from, to, PromotionSuffix(kind));
-
-    // 15. The fifty-move rule ends the game after this move.
-    if (FiftyMoveCount >= 100) {
-        if (!UciMode) std::printf("1/2-1/2 {Draw by 50 Move Rule}\n");
+    // 14-15. Announce; the fifty-move rule ends the game after this move.
+    MoveReport report = MoveFigures(MoveOutcome::kSearched, side, besti);
+    report.from = from;
+    report.to = to;
+    report.kind = kind;
+    report.fiftyMoveDraw = FiftyMoveCount >= 100;
+    if (report.fiftyMoveDraw) {
         best = 0;
         GameInProgress = 0;
     }
-    std::fflush(stdout);
+    ReportMove(report);
 
     // 16. Keys of the new position for the repetition test.
     if (GameLength + 1 <= kGameRecordSize) {

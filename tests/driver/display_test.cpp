@@ -1,3 +1,5 @@
+#include "driver/display.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -5,10 +7,10 @@
 
 #include "board/board.h"
 #include "board/move.h"
-#include "driver/display.h"
 #include "driver/settings.h"
 #include "engine_run.h"
 #include "position_check.h"
+#include "search/search.h"
 
 namespace velmorant {
 namespace {

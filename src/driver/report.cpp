@@ -1,0 +1,27 @@
+// The search's records reach the protocol being spoken here: UCI, or the
+// text protocol of the console and xboard.
+#include "search/report.h"
+
+#include "driver/announce.h"
+#include "driver/settings.h"
+#include "driver/uci.h"
+
+namespace velmorant {
+
+void ReportIteration(const IterationReport& report) {
+    if (UciMode)
+        UciIteration(report);
+    else
+        AnnounceIteration(report);
+}
+
+void ReportMove(const MoveReport& report) {
+    // A UCI GUI hears of the move in "bestmove", once the search is over.
+    if (!UciMode) AnnounceMove(report);
+}
+
+bool SearchInterrupted() {
+    return UciMode && UciSearchInterrupted();
+}
+
+}  // namespace velmorant
