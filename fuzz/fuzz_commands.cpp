@@ -31,6 +31,7 @@
 #include "driver/game.h"
 #include "driver/history.h"
 #include "driver/input.h"
+#include "driver/newgame.h"
 #include "driver/settings.h"
 #include "fuzz_support.h"
 #include "search/search.h"

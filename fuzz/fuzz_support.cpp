@@ -13,6 +13,7 @@
 #include "board/hash.h"
 #include "board/move.h"
 #include "driver/input.h"
+#include "driver/newgame.h"
 #include "driver/settings.h"
 #include "eval/eval.h"
 #include "movegen/movegen.h"
@@ -75,9 +76,7 @@ void SilenceStdout() {
 void StartFuzzGame() {
     if (!GameReady) {
         InitHashCodes();
-        KingSlot = 9;
-        InitGame();
-        SideToMove = kWhite;
+        StartNewGame();
         StartPosition.Save();
         GameReady = true;
     }

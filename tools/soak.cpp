@@ -48,6 +48,7 @@
 #include "driver/display.h"
 #include "driver/game.h"
 #include "driver/input.h"
+#include "driver/newgame.h"
 #include "driver/settings.h"
 #include "movegen/movegen.h"
 
@@ -200,9 +201,7 @@ struct Referee {
     int plies = 0;
 
     void Begin(const std::string& fen) {
-        KingSlot = 9;
-        InitGame();
-        SideToMove = kWhite;
+        StartNewGame();
         if (!fen.empty()) LoadFenChecked(fen.c_str());
         RebuildPieceLists();
         GameLength = 0;

@@ -10,7 +10,7 @@ int WPieceList[kPieceSlots];
 int BPieceList[kPieceSlots];
 int WPieceListLen;
 int BPieceListLen;
-int KingSlot = 9;
+int KingSlot = kStartKingSlot;
 
 int WCastleKingside;
 int WCastleQueenside;
@@ -51,6 +51,13 @@ void BoardSnapshot::Restore() const {
     SideToMove = side, CastleFlags = castleFlags;
     WCastleKingside = rights[0], WCastleQueenside = rights[1], WCanCastle = rights[2];
     BCastleKingside = rights[3], BCastleQueenside = rights[4], BCanCastle = rights[5];
+}
+
+int CastleMaskFromRights() {
+    int mask = 0;
+    if (WCanCastle) mask |= (WCastleKingside ? 1 : 0) | (WCastleQueenside ? 2 : 0);
+    if (BCanCastle) mask |= (BCastleKingside ? 4 : 0) | (BCastleQueenside ? 8 : 0);
+    return mask;
 }
 
 // Every listed square holds a piece of the list's colour, every piece on the

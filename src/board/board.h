@@ -99,6 +99,11 @@ enum PieceCode : int {
 constexpr int kWhite = 0;
 constexpr int kBlack = 1;
 
+// Value of each piece code, EMPTY included; a pawn is 1000. The evaluation
+// counts material with it and the move generators order captures by it.
+inline constexpr int PieceValue[13] = {1000, 3250, 3250, 5000, 9750,  10000, 1000,
+                                       3250, 3250, 5000, 9750, 10000, 0};
+
 // Piece-list slot markers; readers treat any negative slot as empty.
 constexpr int kSlotUnused = -10;
 constexpr int kSlotCaptured = -1;
@@ -143,6 +148,11 @@ extern int WPieceListLen;            // slots in use while a FEN is read; 16 oth
 extern int BPieceListLen;
 extern int KingSlot;  // slot of the king in both lists (9 or 15)
 
+// The king's slot in the built-in starting position, and in a position read
+// from a FEN text.
+constexpr int kStartKingSlot = 9;
+constexpr int kFenKingSlot = 15;
+
 // Castling rights of the game, and the working mask of generation and search.
 extern int WCastleKingside;   // 'K'
 extern int WCastleQueenside;  // 'Q'
@@ -151,6 +161,10 @@ extern int BCastleKingside;   // 'k'
 extern int BCastleQueenside;  // 'q'
 extern int BCanCastle;
 extern int CastleFlags;  // 1 WK, 2 WQ, 4 BK, 8 BQ
+
+// The castling mask of the game's six rights, in the layout of CastleFlags:
+// a side's rights count only while its king can still castle.
+int CastleMaskFromRights();
 
 // The half-moves of the game; the search continues it with its current line.
 struct GameRecordTable {

@@ -40,7 +40,7 @@ int LoadFen(const char* text) {
     // 1. Empty lists; the king goes to slot 15.
     for (int slot = 0; slot < kPieceSlots; slot++)
         WPieceList[slot] = BPieceList[slot] = kSlotUnused;
-    KingSlot = 15;
+    KingSlot = kFenKingSlot;
     WPieceListLen = BPieceListLen = 0;
 
     // 2. Placement, from a8 rank by rank down to a1.
@@ -100,7 +100,7 @@ int LoadFen(const char* text) {
 void RebuildPieceLists() {
     for (int slot = 0; slot < kPieceSlots; slot++)
         WPieceList[slot] = BPieceList[slot] = kSlotUnused;
-    KingSlot = 15;
+    KingSlot = kFenKingSlot;
     int w = 0, b = 0;
     for (int k = 0; k < 64; k++) {
         int black = Board[k];

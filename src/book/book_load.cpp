@@ -29,14 +29,6 @@ bool IsBlank(const char* line) {
     return true;
 }
 
-// Castling index of the rights the setup left, in the layout of CastleFlags.
-int CastleIndexFromRights() {
-    int index = 0;
-    if (WCanCastle) index |= (WCastleKingside ? 1 : 0) | (WCastleQueenside ? 2 : 0);
-    if (BCanCastle) index |= (BCastleKingside ? 4 : 0) | (BCastleQueenside ? 8 : 0);
-    return index;
-}
-
 // Sets up the position of a line and stores its key pair and value as line
 // BookCount. False, with nothing stored, when the line does not hold a book
 // position.
@@ -46,7 +38,7 @@ bool ReadBookLine(const char* line) {
     if (!LoadFenChecked(line).empty()) return false;
 
     std::uint64_t key1, key2;
-    PositionHash(SideToMove, CastleIndexFromRights(), key1, key2);
+    PositionHash(SideToMove, CastleMaskFromRights(), key1, key2);
     BookKeys[BookCount][0] = static_cast<std::uint32_t>(key1);
     BookKeys[BookCount][1] = static_cast<std::uint32_t>(key1 >> 32);
     BookKeys[BookCount][2] = static_cast<std::uint32_t>(key2);
@@ -200,7 +192,7 @@ void LoadBook() {
     // attack test walks the move tables, which the first new game has not
     // built yet at this point of start-up.
     InitHashCodes();
-    RefreshTables();
+    BuildMoveTables();
     BookMisses = 0;
     BookCount = 0;
 

@@ -22,13 +22,6 @@ int ParseSquare(const char* text) {
     return (text[1] - '1') * 8 + (text[0] - 'a');
 }
 
-int CastleMaskFromRights() {
-    int mask = 0;
-    if (WCanCastle) mask |= (WCastleKingside ? 1 : 0) | (WCastleQueenside ? 2 : 0);
-    if (BCanCastle) mask |= (BCastleKingside ? 4 : 0) | (BCastleQueenside ? 8 : 0);
-    return mask;
-}
-
 }  // namespace
 
 std::vector<OpeningLine> ParseOpeningLines(const std::string& text) {

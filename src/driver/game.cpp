@@ -19,6 +19,7 @@
 #include "driver/display.h"
 #include "driver/history.h"
 #include "driver/input.h"
+#include "driver/newgame.h"
 #include "driver/settings.h"
 #include "driver/testsuite.h"
 #include "driver/uci.h"
@@ -373,11 +374,8 @@ int EngineMain(int argc, char* argv[]) {
     do {
         // Cycle initialisation.
         XboardMode = 0;
-        GameInProgress = 1;
-        KingSlot = 9;
-        InitGame();
-        FiftyMoveCount = 0;
-        MAXDEPTH = 26;
+        StartNewGame();
+        MAXDEPTH = kDefaultMaxDepth;
         WaitForInput = 1;
         GameTime = 300;
         SideToMove = kWhite;

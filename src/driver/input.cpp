@@ -19,6 +19,7 @@
 #include "driver/display.h"
 #include "driver/game.h"
 #include "driver/history.h"
+#include "driver/newgame.h"
 #include "driver/settings.h"
 #include "driver/testsuite.h"
 #include "driver/uci.h"
@@ -188,13 +189,6 @@ int ClampToInt(long long value, int low, int high) {
 // ---------------------------------------------------------------------------
 // Legal moves
 // ---------------------------------------------------------------------------
-
-int CastleMaskFromRights() {
-    int mask = 0;
-    if (WCanCastle) mask |= (WCastleKingside ? 1 : 0) | (WCastleQueenside ? 2 : 0);
-    if (BCanCastle) mask |= (BCastleKingside ? 4 : 0) | (BCastleQueenside ? 8 : 0);
-    return mask;
-}
 
 namespace {
 
@@ -413,14 +407,10 @@ long long NumberOr(long long fallback) {
     return ReadNumber(value) ? value : fallback;
 }
 
+// "new": a new game with the opponent to move first.
 void StartNewGameCommand() {
-    InitGame();
-    KingSlot = 9;
+    StartNewGame();
     WaitForInput = 1;
-    GameInProgress = 1;
-    FiftyMoveCount = 0;
-    SideToMove = kWhite;
-    MarkGameStart();
 }
 
 // "sd", "Depth", "DEPTH" and "sfd": the depth setting, with the console
@@ -581,14 +571,9 @@ int DoCommand(const std::string& token) {
     }
 
     if (token == "abort") {
-        InitGame();
-        KingSlot = 9;
-        MAXDEPTH = 26;
-        WaitForInput = 1;
-        GameInProgress = 1;
-        FiftyMoveCount = 0;
-        SideToMove = kWhite;
-        MarkGameStart();
+        // As "new", and the depth limit back to its default.
+        StartNewGameCommand();
+        MAXDEPTH = kDefaultMaxDepth;
         return kCommandEndsTurn;
     }
     if (token == "analyze") {

@@ -77,7 +77,4 @@ void RecordGameMove(int side, int from, int to);
 // row 0).
 bool HasLegalMove(int side);
 
-// The castling mask of the game's rights, as the search computes it.
-int CastleMaskFromRights();
-
 }  // namespace velmorant

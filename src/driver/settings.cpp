@@ -4,7 +4,7 @@
 
 namespace velmorant {
 
-int MAXDEPTH = 26;
+int MAXDEPTH = kDefaultMaxDepth;
 int FixedDepth;
 int SearchTime;
 int GameTime = 300;

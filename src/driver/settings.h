@@ -16,20 +16,21 @@ constexpr int kMaxGameTime = 1000000;   // seconds per game ("-tc")
 constexpr int kMaxClock = 100000000;    // centiseconds on a clock ("time")
 
 // Search depth and time.
-extern int MAXDEPTH;           // deepest iteration the search may start (plies)
-extern int FixedDepth;         // 0 = timed searches, else search to this depth
-extern int SearchTime;         // fixed seconds per move, 0 = none
-extern int GameTime;           // seconds for the whole game
-extern int TimePerMove;        // budget of the current move (cs)
-extern int TimeLeft;           // time left on the engine's clock (cs)
-extern int StartTime;          // clock reading at the start of the move (cs)
-extern int MoveTime;           // time the engine's last move took (cs)
-extern int TimeCheckInterval;  // nodes between two clock reads
-extern int TimeCheckNodes;     // nodes since the last clock read
-extern int TimeUp;             // the move's budget is spent
-extern int ElapsedTime;        // cs since StartTime at the last clock read
-extern int MovesPerControl;    // moves per time control, 0 = not set
-extern int TimeIncrement;      // added to each move's share of the clock
+constexpr int kDefaultMaxDepth = 26;  // MAXDEPTH of a new game cycle
+extern int MAXDEPTH;                  // deepest iteration the search may start (plies)
+extern int FixedDepth;                // 0 = timed searches, else search to this depth
+extern int SearchTime;                // fixed seconds per move, 0 = none
+extern int GameTime;                  // seconds for the whole game
+extern int TimePerMove;               // budget of the current move (cs)
+extern int TimeLeft;                  // time left on the engine's clock (cs)
+extern int StartTime;                 // clock reading at the start of the move (cs)
+extern int MoveTime;                  // time the engine's last move took (cs)
+extern int TimeCheckInterval;         // nodes between two clock reads
+extern int TimeCheckNodes;            // nodes since the last clock read
+extern int TimeUp;                    // the move's budget is spent
+extern int ElapsedTime;               // cs since StartTime at the last clock read
+extern int MovesPerControl;           // moves per time control, 0 = not set
+extern int TimeIncrement;             // added to each move's share of the clock
 
 // Modes of the run.
 extern int XboardMode;      // driven by xboard: no prompts, echo or boards

@@ -18,6 +18,7 @@
 #include "driver/game.h"
 #include "driver/history.h"
 #include "driver/input.h"
+#include "driver/newgame.h"
 #include "driver/settings.h"
 #include "movegen/movegen.h"
 #include "search/search.h"
@@ -70,13 +71,7 @@ std::vector<std::string> Words(const std::string& line) {
 
 // A new game: the tables cleared, book misses forgotten, the start position.
 void NewGame() {
-    KingSlot = 9;
-    InitGame();
-    SideToMove = kWhite;
-    GameLength = 0;
-    FiftyMoveCount = 0;
-    GameInProgress = 1;
-    MarkGameStart();
+    StartNewGame();
     PositionRefused.clear();
 }
 
@@ -91,7 +86,7 @@ std::string SetUpPosition(const std::vector<std::string>& words) {
     FenCounters counters;
     if (i < words.size() && words[i] == "startpos") {
         SetUpStartPosition();
-        KingSlot = 9;
+        KingSlot = kStartKingSlot;
         WPieceListLen = BPieceListLen = kPieceSlots;
         WCastleKingside = WCastleQueenside = WCanCastle = 1;
         BCastleKingside = BCastleQueenside = BCanCastle = 1;

@@ -115,23 +115,5 @@ TEST(Geometry, InitGameSetsUpTheBuiltInStart) {
     EXPECT_TRUE(BoardIsOk());
 }
 
-TEST(Geometry, RefreshTablesRewritesOnlyTheMoveTables) {
-    StartNewGame();
-    Board[E4] = Board[E2];
-    Board[E2] = EMPTY;
-    WPieceList[7] = E4;
-    WCanCastle = 0;
-    KingMoves[E1][0] = 99;
-    BenchMode = 3;
-    PlayAgain = 0;
-    RefreshTables();
-    EXPECT_EQ(KingMoves[E1][0], D1);
-    EXPECT_EQ(Board[E4], WPAWN);
-    EXPECT_EQ(WPieceList[7], E4);
-    EXPECT_EQ(WCanCastle, 0);
-    EXPECT_EQ(BenchMode, 0);
-    EXPECT_EQ(PlayAgain, 1);
-}
-
 }  // namespace
 }  // namespace velmorant

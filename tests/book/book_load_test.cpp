@@ -25,7 +25,7 @@ constexpr const char* kAfterE4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR 
 // The key pair a position has with its own side to move and rights.
 void KeysOf(const char* fen, std::uint64_t& key1, std::uint64_t& key2) {
     testing::SetUpPosition(fen);
-    PositionHash(SideToMove, testing::CastleMaskFromRights(), key1, key2);
+    PositionHash(SideToMove, CastleMaskFromRights(), key1, key2);
 }
 
 std::uint64_t StoredKey1(int line) {

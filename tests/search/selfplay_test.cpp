@@ -14,6 +14,7 @@
 #include "board/geometry.h"
 #include "board/hash.h"
 #include "board/setup.h"
+#include "driver/newgame.h"
 #include "driver/settings.h"
 #include "movegen/movegen.h"
 #include "position_check.h"
@@ -54,7 +55,7 @@ TEST_F(SearchTest, SelfPlayedGamesUseOnlyLegalMovesAndEnd) {
         int played = 0;
         while (played < kMaxHalfMoves) {
             const int side = SideToMove;
-            const auto legal = LegalMoves(side, testing::CastleMaskFromRights());
+            const auto legal = LegalMoves(side, CastleMaskFromRights());
             const int score = RunThink();
             if (GameInProgress == 0 && legal.empty()) {
                 end = End::kNoMove;
@@ -92,7 +93,7 @@ TEST_F(SearchTest, SelfPlayedGamesUseOnlyLegalMovesAndEnd) {
                 break;
             }
             std::uint64_t k1, k2;
-            PositionHash(SideToMove, testing::CastleMaskFromRights(), k1, k2);
+            PositionHash(SideToMove, CastleMaskFromRights(), k1, k2);
             if (++seen[{k1, k2, SideToMove}] == 3) {
                 end = End::kRepetition;
                 break;
