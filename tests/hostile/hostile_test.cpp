@@ -5,7 +5,10 @@
 // engine goes on (or ends cleanly), the game in progress is unchanged, and
 // nothing is written but the engine's own logs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -43,6 +46,8 @@ struct HostileCase {
     std::vector<std::string> neverSays = {};
     bool withBook = true;
     std::vector<std::string> playedBefore = {};  // moves the case plays before the engine's
+    // Makes what plain files cannot be (pipes, links) in the working directory.
+    std::function<void(const std::filesystem::path&)> prepare = nullptr;
 };
 
 // Names the case in test reports.
@@ -126,6 +131,20 @@ const std::string kBrokenSuite =
     kKingMoves + "\0;\n"s + "\xff\xfe\x01\x02\n" +
     "4k3/8/8/8/8/8/8/4K3 w - - id \"a bm inside quotes; \" bm " + Repeat(kKingMoves, 60) + ";\n" +
     "4k3/8/8/8/8/8/8/4K3 w - - bm " + kKingMoves + ";\r\n";
+
+// A pipe of the given name that nobody writes to: reading it would wait for
+// ever.
+std::function<void(const std::filesystem::path&)> Pipe(const std::string& name) {
+    return [name](const std::filesystem::path& dir) { mkfifo((dir / name).c_str(), 0600); };
+}
+
+// A link of the given name to a file outside the working directory.
+std::function<void(const std::filesystem::path&)> Link(const std::string& name,
+                                                       const std::string& target) {
+    return [name, target](const std::filesystem::path& dir) {
+        std::filesystem::create_symlink(target, dir / name);
+    };
+}
 
 const std::vector<HostileCase> kCases = {
     // Tokens far beyond any buffer, and bytes that are not text.
@@ -256,6 +275,21 @@ const std::vector<HostileCase> kCases = {
      Then::kMoves,
      {"xboard", "-sd", "2"},
      {{"opening.epd", "\0\x01\xff\n\n\x7f;e\0"s}}},
+
+    // A book that is not a regular file: a pipe nobody writes to, a device
+    // that never ends. The engine passes it over for its other name.
+    {.name = "BookIsAPipe",
+     .input = "go",
+     .then = Then::kMoves,
+     .files = {{"Opening.epd", testing::ShippedBook()}},
+     .withBook = false,
+     .prepare = Pipe("opening.epd")},
+    {.name = "BookIsAnEndlessDevice",
+     .input = "go",
+     .then = Then::kMoves,
+     .files = {{"Opening.epd", testing::ShippedBook()}},
+     .withBook = false,
+     .prepare = Link("opening.epd", "/dev/zero")},
     {"NoBook",
      "quit",
      {"failure reading opening.epd\n"},
@@ -331,6 +365,7 @@ TEST_P(HostileInput, IsAbsorbed) {
     options.args = c.args;
     options.files = c.files;
     options.withBook = c.withBook;
+    options.prepare = c.prepare;
     options.timeoutSeconds = 60;
     if (keeps)
         options.input =
