@@ -146,6 +146,12 @@ std::function<void(const std::filesystem::path&)> Link(const std::string& name,
     };
 }
 
+// A position line far longer than any position needs: sound, but padded
+// with a comment of a million characters.
+const std::string kPaddedLine =
+    "4k3/8/8/8/8/8/8/4K3 w - - bm " + kKingMoves + "; c0 \"" + Repeat("x", 1 << 20) + "\";";
+const std::string kTooLong = "Error (illegal position): the line is longer than 4096 characters\n";
+
 const std::vector<HostileCase> kCases = {
     // Tokens far beyond any buffer, and bytes that are not text.
     {"LongWord", Repeat("z", 10000), {"Error (unknown command): zzzz"}},
@@ -275,6 +281,56 @@ const std::vector<HostileCase> kCases = {
      Then::kMoves,
      {"xboard", "-sd", "2"},
      {{"opening.epd", "\0\x01\xff\n\n\x7f;e\0"s}}},
+
+    // Position files and test suites that are not regular files (a pipe
+    // nobody writes to, a directory, a device that never ends), or whose
+    // lines run far beyond any position.
+    {.name = "LpfEndlessDevice",
+     .input = "lpf /dev/zero",
+     .says = {"ERROR: opening file /dev/zero: not a regular file\n"}},
+    {.name = "LpfPipe",
+     .input = "lpf pipe",
+     .says = {"ERROR: opening file pipe: not a regular file\n"},
+     .prepare = Pipe("pipe")},
+    {.name = "LpfDirectory",
+     .input = "lpf .",
+     .says = {"ERROR: opening file .: not a regular file\n"}},
+    {.name = "LpfLinkToAnEndlessDevice",
+     .input = "lpf zero.fen",
+     .says = {"ERROR: opening file zero.fen: not a regular file\n"},
+     .prepare = Link("zero.fen", "/dev/zero")},
+    {.name = "LpfOverLongLine",
+     .input = "lpf long.fen",
+     .says = {kTooLong},
+     .files = {{"long.fen", kPaddedLine + "\n"}}},
+    {.name = "LpfSwitchEndlessDevice",
+     .input = "quit",
+     .says = {"ERROR: opening file /dev/zero: not a regular file\n"},
+     .then = Then::kNothingMore,
+     .args = {"-lpf", "/dev/zero"},
+     .status = 1},
+    {.name = "TsSwitchPipe",
+     .input = "quit",
+     .says = {"ERROR: opening file pipe: not a regular file\n"},
+     .then = Then::kNothingMore,
+     .args = {"-ts", "pipe"},
+     .status = 1,
+     .prepare = Pipe("pipe")},
+    {.name = "TsSwitchDirectory",
+     .input = "quit",
+     .says = {"ERROR: opening file .: not a regular file\n"},
+     .then = Then::kNothingMore,
+     .args = {"-ts", "."},
+     .status = 1},
+    {.name = "TestSuiteWithAnOverLongLine",
+     .input = "",
+     .says = {"Position #2\n" + kTooLong, "Position #3\n", "Positions not judged 1\n",
+              "Total Correct 2  Total Mistaken 0\n"},
+     .then = Then::kNothingMore,
+     .args = {"-ts", "suite.epd", "-fd", "2"},
+     .files = {{"suite.epd", "4k3/8/8/8/8/8/8/4K3 w - - bm " + kKingMoves + ";\n" + kPaddedLine +
+                                 "\n4k3/8/8/8/8/8/8/4K3 w - - bm " + kKingMoves + ";\n"}},
+     .neverSays = {"Position #4"}},
 
     // A book that is not a regular file: a pipe nobody writes to, a device
     // that never ends. The engine passes it over for its other name.
