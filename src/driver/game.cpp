@@ -306,8 +306,8 @@ void AllocateTime() {
 int EngineMain(int argc, char* argv[]) {
     // Start-up: the book, then the logs.
     LoadBook();
-    DepthLog = std::fopen("depth.log", "w");
-    TraceLog = std::fopen("trace.log", "w");
+    DepthLog = OpenLogFile("depth.log");
+    TraceLog = OpenLogFile("trace.log");
 
     bool firstCycle = true;
     do {
