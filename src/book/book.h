@@ -16,6 +16,11 @@ namespace velmorant {
 constexpr int kBookSize = 800000;     // book lines the tables hold
 constexpr int kBookLineLength = 199;  // longest line the reader accepts
 
+// The most bytes of a book file that are read: every line the tables hold at
+// its longest, ended by a carriage return and a newline. A file that goes on
+// past it (one still growing, or a vast hole of NULs) is read no further.
+constexpr long long kBookMaxBytes = static_cast<long long>(kBookSize) * (kBookLineLength + 2);
+
 // The result of a probe that found no move, and of one made after the book
 // has been given up for this game.
 constexpr int kBookNoMove = -100;
@@ -70,8 +75,11 @@ std::vector<std::string> BookCandidatePaths();
 // The hash codes must be filled already.
 bool LoadBookFrom(const std::vector<std::string>& paths);
 
-// Reads one book file into the tables and builds the tree. False if the file
-// does not open (the tables are then untouched).
+// Reads one book file into the tables and builds the tree, skipping lines
+// that hold no book position and reading no further than kBookMaxBytes.
+// False if the file does not open or is not a regular file (a pipe, a
+// device, a directory: refused with a word on standard error); the tables
+// are then untouched.
 bool LoadBookFile(const std::string& path);
 
 // The value of a book line: the number after the first 'e' that follows the

@@ -51,12 +51,11 @@ struct SwitchResult {
     std::FILE* testSuite = nullptr;
 };
 
-// Opens a file a switch names; a file that cannot be opened ends the
-// program with status 1.
+// Opens a file a switch names; a file that cannot be opened, or is not a
+// regular file, ends the program with status 1.
 std::FILE* OpenNamedFile(const char* name, SwitchResult& result) {
-    std::FILE* file = std::fopen(name, "r");
+    std::FILE* file = OpenPositionFile(name);
     if (!file) {
-        std::printf("ERROR: opening file %s\n", name);
         result.exit = true;
         result.status = 1;
     }
@@ -367,8 +366,8 @@ int EngineMain(int argc, char* argv[]) {
         return informed.status;
     }
     LoadBook();
-    DepthLog = std::fopen("depth.log", "w");
-    TraceLog = std::fopen("trace.log", "w");
+    DepthLog = OpenLogFile("depth.log");
+    TraceLog = OpenLogFile("trace.log");
 
     bool firstCycle = true;
     do {

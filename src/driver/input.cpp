@@ -451,9 +451,8 @@ void SetBoardCommand() {
 void LoadPositionFileCommand() {
     std::string name;
     if (!ReadToken(name)) return;
-    std::FILE* file = std::fopen(name.c_str(), "r");
+    std::FILE* file = OpenPositionFile(name.c_str());
     if (!file) {
-        std::printf("ERROR: opening file %s\n", name.c_str());
         std::fflush(stdout);
         return;
     }

@@ -1,8 +1,27 @@
 #include "driver/settings.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 
 namespace velmorant {
+
+namespace {
+
+// Why what stands at a log's name is no log, or null when it is one: a plain
+// file with no other name.
+const char* NotALog(const struct stat& info) {
+    if (S_ISLNK(info.st_mode)) return "it is a symbolic link";
+    if (!S_ISREG(info.st_mode)) return "it is not a regular file";
+    if (info.st_nlink > 1) return "it has other names (hard links)";
+    return nullptr;
+}
+
+}  // namespace
 
 int MAXDEPTH = kDefaultMaxDepth;
 int FixedDepth;
@@ -40,6 +59,39 @@ std::uint64_t HashHistory[2][kGameRecordSize + 1];
 
 std::FILE* DepthLog;
 std::FILE* TraceLog;
+
+std::FILE* OpenLogFile(const char* name) {
+    // 1. Look before opening: a link is not followed, since it may lead to
+    //    any file the engine can write; a file with other names is not
+    //    emptied; a pipe or a device is not opened at all.
+    struct stat info;
+    const char* why = lstat(name, &info) == 0 ? NotALog(info) : nullptr;
+
+    // 2. Create or open it, again without following a link or waiting on a
+    //    pipe, and look again: the name may have changed hands in between.
+    int fd = -1;
+    if (!why) {
+        fd = open(name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+        if (fd < 0)
+            why = errno == ELOOP ? "it is a symbolic link" : std::strerror(errno);
+        else
+            why = fstat(fd, &info) != 0 ? std::strerror(errno) : NotALog(info);
+    }
+
+    // 3. Written from empty, as a stream.
+    if (!why && ftruncate(fd, 0) != 0) why = std::strerror(errno);
+    std::FILE* file = nullptr;
+    if (!why) {
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        file = fdopen(fd, "w");
+        if (!file) why = std::strerror(errno);
+    }
+    if (!file) {
+        if (fd >= 0) close(fd);
+        std::fprintf(stderr, "%s: cannot be written (%s); playing on without it\n", name, why);
+    }
+    return file;
+}
 
 int GetCentiseconds() {
     using namespace std::chrono;

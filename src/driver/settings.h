@@ -58,6 +58,14 @@ extern std::uint64_t HashHistory[2][kGameRecordSize + 1];
 extern std::FILE* DepthLog;  // "depth.log"
 extern std::FILE* TraceLog;  // "trace.log"
 
+// Opens a log in the working directory for writing from empty. Only a plain
+// file of that one name is written: a symbolic link is not followed, a file
+// that has other names (hard links) is not emptied, and a pipe, a device or
+// a directory is refused. Null, with one line on standard error, when the
+// log cannot be written (a read-only directory, say); the engine then plays
+// on without it.
+std::FILE* OpenLogFile(const char* name);
+
 // The centisecond clock: a monotonic millisecond counter divided by 10.
 int GetCentiseconds();
 

@@ -56,6 +56,7 @@ EngineRun RunEngine(const EngineOptions& options) {
     fs::create_directory(root);
     if (options.withBook) WriteFile(root / "opening.epd", ShippedBook());
     for (const auto& [name, text] : options.files) WriteFile(root / name, text);
+    if (options.prepare) options.prepare(root);
     WriteFile(io / "stdin", options.input);
 
     // The binary under test is copied so it cannot find a book beside itself.
