@@ -175,6 +175,12 @@ struct GameRecordTable {
 extern GameRecordTable GameRecord;
 extern int GameLength;  // half-moves held in GameRecord
 
+extern int FiftyMoveCount;  // half-moves since the last capture or pawn move
+
+// Keys of the position after each half-move of the game: entry k holds the
+// position after GameRecord entry k - 1. One more entry than GameRecord.
+extern std::uint64_t HashHistory[2][kGameRecordSize + 1];
+
 extern int LastMoveFrom;  // the move just chosen or entered
 extern int LastMoveTo;
 
@@ -195,6 +201,11 @@ extern int PieceCount[12];
 // rooks and queens.
 extern int WPawns, BPawns, WKnights, BKnights, WBishops, BBishops;
 extern int WRooks, BRooks, WQueens, BQueens, WPieces, BPieces;
+
+// Counts knights, bishops, rooks and queens (the "pieces") and pawns of each
+// colour from the piece lists; returns the pieces of both sides together.
+int PieceCensus(int& wPieces, int& bPieces, int& wPawns, int& bPawns, int& bBishops, int& bKnights,
+                int& bRooks, int& bQueens, int& wBishops, int& wKnights, int& wRooks, int& wQueens);
 
 // The square of the king of a colour (0 White, otherwise Black).
 inline int KingSquare(int colour) {

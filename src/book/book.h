@@ -56,10 +56,6 @@ extern int CapturedSlot;   // that piece's slot in its colour's list
 // Loading
 // ---------------------------------------------------------------------------
 
-// Fills the hash codes and reads the book from the first place that has one
-// (see BookCandidatePaths). Without a book the program stops with status 1.
-void LoadBook();
-
 // The directories the book is looked for in, in order: the working
 // directory (given as ""), the directory of the executable, the data
 // directory of the prefix it is installed under (<dir>/../share/velmorant),
@@ -103,9 +99,6 @@ int BookTreeFind(std::uint64_t key1, std::uint64_t key2);
 // earliest on a tie). Returns its index, kBookGivenUp once three probes of
 // this game have failed, or kBookNoMove. Leaves the position as it found it.
 int BookProbe(int side, int moveCount);
-
-// The same over the whole root list of the search (RootMoveCount entries).
-int BookProbe(int side);
 
 // The book line of the position that root move i of MoveStack row 0 leads
 // to, or -1. Plays the move with MakeMove2 for the lookup and takes it back.

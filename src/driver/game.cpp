@@ -12,11 +12,13 @@
 #include "board/attack.h"
 #include "board/board.h"
 #include "board/geometry.h"
+#include "board/hash.h"
 #include "board/move.h"
 #include "board/setup.h"
 #include "book/book.h"
 #include "driver/benchmark.h"
 #include "driver/display.h"
+#include "driver/eval_report.h"
 #include "driver/history.h"
 #include "driver/input.h"
 #include "driver/newgame.h"
@@ -305,6 +307,18 @@ void PlayTurn() {
     }
 }
 
+// One line naming the places the book was looked for in, for the message
+// of a failed start.
+std::string BookPlacesText() {
+    std::vector<std::string> places = BookPlaces();
+    std::string text = "looked for opening.epd and Opening.epd in ";
+    for (size_t i = 0; i < places.size(); i++) {
+        if (i > 0) text += i + 1 == places.size() ? " and " : ", ";
+        text += places[i].empty() ? "the working directory" : places[i];
+    }
+    return text;
+}
+
 }  // namespace
 
 long long SwitchNumber(const char* text) {
@@ -355,6 +369,25 @@ void AllocateTime() {
     // The clock is read every 150 nodes per centisecond of the budget.
     long long interval = 150LL * TimePerMove;
     TimeCheckInterval = interval > INT_MAX ? INT_MAX : static_cast<int>(interval);
+}
+
+void LoadBook() {
+    // 1. Codes first: no position can be keyed before them. The reader
+    // refuses a position whose side not to move stands in check, and the
+    // attack test walks the move tables, which the first new game has not
+    // built yet at this point of start-up.
+    InitHashCodes();
+    BuildMoveTables();
+    BookMisses = 0;
+    BookCount = 0;
+
+    // 2. The first place that has a book; without one the engine cannot play.
+    if (!LoadBookFrom(BookCandidatePaths())) {
+        std::printf("failure reading opening.epd\n");
+        std::printf("%s\n", BookPlacesText().c_str());
+        std::fflush(stdout);
+        std::exit(1);
+    }
 }
 
 int EngineMain(int argc, char* argv[]) {

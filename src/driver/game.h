@@ -7,6 +7,10 @@ namespace velmorant {
 // Runs the engine as the program does; returns the exit status.
 int EngineMain(int argc, char* argv[]);
 
+// Fills the hash codes and reads the book from the first place that has one
+// (see BookCandidatePaths). Without a book the program stops with status 1.
+void LoadBook();
+
 // The budget of the engine's next move after a move has been recorded, from
 // GameLength, TimeLeft, MovesPerControl, SearchTime and TimeIncrement, and
 // the clock-check interval that goes with it.

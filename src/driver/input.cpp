@@ -505,7 +505,7 @@ void EvalCommand() {
 
 void PerftCommand() {
     int depth = ClampToInt(NumberOr(1), 1, 12);
-    PerftDivide(depth, stdout);
+    PrintPerftDivide(depth, stdout);
 }
 
 // Commands that are accepted and have nothing to do here.

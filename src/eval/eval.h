@@ -9,4 +9,3 @@
 #include "eval/pawnhash.h"
 #include "eval/piecesquare.h"
 #include "eval/positional.h"
-#include "eval/report.h"
