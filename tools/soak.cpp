@@ -257,32 +257,7 @@ struct Referee {
         return "";
     }
 
-    std::string Fen() const {
-        static const char kLetters[] = "PNBRQKpnbrqk";
-        std::string text;
-        for (int rank = 7; rank >= 0; rank--) {
-            int empty = 0;
-            for (int file = 0; file < 8; file++) {
-                int code = Board[rank * 8 + file];
-                if (code == EMPTY) {
-                    empty++;
-                    continue;
-                }
-                if (empty) text += static_cast<char>('0' + empty);
-                empty = 0;
-                text += kLetters[code];
-            }
-            if (empty) text += static_cast<char>('0' + empty);
-            if (rank) text += '/';
-        }
-        text += SideToMove ? " b " : " w ";
-        std::string rights;
-        if (WCanCastle && WCastleKingside) rights += 'K';
-        if (WCanCastle && WCastleQueenside) rights += 'Q';
-        if (BCanCastle && BCastleKingside) rights += 'k';
-        if (BCanCastle && BCastleQueenside) rights += 'q';
-        return text + (rights.empty() ? "-" : rights) + " - 0 1";
-    }
+    std::string Fen() const { return FenText(Board, SideToMove, CastlingLetters(), -1) + " 0 1"; }
 };
 
 // A position two to eight random legal half-moves from the start, not over.

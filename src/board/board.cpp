@@ -83,6 +83,11 @@ int PieceCensus(int& wPieces, int& bPieces, int& wPawns, int& bPawns, int& bBish
     return wPieces + bPieces;
 }
 
+bool SideCannotMate(int pawns, int knights, int bishops, int rooks, int queens) {
+    if (pawns != 0 || rooks != 0 || queens != 0) return false;
+    return (bishops == 1 && knights == 0) || (bishops == 0 && knights <= 2);
+}
+
 int CastleMaskFromRights() {
     int mask = 0;
     if (WCanCastle) mask |= (WCastleKingside ? 1 : 0) | (WCastleQueenside ? 2 : 0);

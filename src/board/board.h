@@ -207,6 +207,10 @@ extern int WRooks, BRooks, WQueens, BQueens, WPieces, BPieces;
 int PieceCensus(int& wPieces, int& bPieces, int& wPawns, int& bPawns, int& bBishops, int& bKnights,
                 int& bRooks, int& bQueens, int& wBishops, int& wKnights, int& wRooks, int& wQueens);
 
+// Whether a side with these counts cannot mate: no pawn, rook or queen, and
+// either a single bishop and no knight or no bishop and at most two knights.
+bool SideCannotMate(int pawns, int knights, int bishops, int rooks, int queens);
+
 // The square of the king of a colour (0 White, otherwise Black).
 inline int KingSquare(int colour) {
     return colour ? BPieceList[KingSlot] : WPieceList[KingSlot];

@@ -332,13 +332,11 @@ long long SwitchNumber(const char* text) {
 }
 
 bool WhiteMaterialInsufficient() {
-    return WPawns == 0 && WRooks == 0 && WQueens == 0 &&
-           ((WBishops == 1 && WKnights == 0) || (WBishops == 0 && WKnights <= 2));
+    return SideCannotMate(WPawns, WKnights, WBishops, WRooks, WQueens);
 }
 
 bool BlackMaterialInsufficient() {
-    return BPawns == 0 && BRooks == 0 && BQueens == 0 &&
-           ((BBishops == 1 && BKnights == 0) || (BBishops == 0 && BKnights <= 2));
+    return SideCannotMate(BPawns, BKnights, BBishops, BRooks, BQueens);
 }
 
 // Shares the clock over the moves still to play and holds back a tenth.

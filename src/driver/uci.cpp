@@ -205,7 +205,7 @@ std::string UciMoveText(int from, int to, int pieceBefore) {
     std::string text = "abcdefgh"[from & 7] + std::to_string(from / 8 + 1) + "abcdefgh"[to & 7] +
                        std::to_string(to / 8 + 1);
     bool pawn = pieceBefore == WPAWN || pieceBefore == BPAWN;
-    if (pawn && (RankOf(to) == 0 || RankOf(to) == 7)) text += "pnbrqk"[Board[to] % 6];
+    if (pawn && (RankOf(to) == 0 || RankOf(to) == 7)) text += PromotionLetter(Board[to]);
     return text;
 }
 
