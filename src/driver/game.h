@@ -1,5 +1,9 @@
 // Program entry, switches, the game cycle and its turn loop, time allocation
 // and the end-of-game adjudication.
+//
+// Floor: driver, the top. It owns the program entry, the protocols and all
+// the engine says, the game loop, the commands, benchmarks and test suites;
+// it may use every floor below.
 #pragma once
 
 namespace velmorant {
