@@ -290,6 +290,7 @@ void GoCommand(const std::string& line) {
     TimeCheckInterval = interval < 100 ? 100 : static_cast<int>(interval);
 
     // 2. Without a position there is nothing to search.
+    StopRequested = 0;
     if (!PositionRefused.empty()) {
         Say("info string no position to search: " + PositionRefused);
         if (infinite) WaitForStop();
@@ -303,7 +304,6 @@ void GoCommand(const std::string& line) {
     before.Save();
     const int gameLength = GameLength, fifty = FiftyMoveCount;
     BookEnabled = OwnBook;
-    StopRequested = 0;
     StartTime = GetCentiseconds();
     TimeUp = 0;
     TimeCheckNodes = 0;
