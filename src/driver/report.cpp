@@ -20,6 +20,9 @@ void ReportMove(const MoveReport& report) {
     if (!UciMode) AnnounceMove(report);
 }
 
+// Neither protocol shows the root move being searched yet.
+void ReportRootMove(const RootMoveReport&) {}
+
 bool SearchInterrupted() {
     return UciMode && UciSearchInterrupted();
 }
