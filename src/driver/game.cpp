@@ -114,6 +114,7 @@ constexpr Switch kSwitches[] = {
     {"-bench3", false, false, false, [](const char*, SwitchResult&) { BenchMode = 3; }},
     {"-bench4", false, false, false, [](const char*, SwitchResult&) { BenchMode = 4; }},
     {"-bench5", false, false, false, [](const char*, SwitchResult&) { BenchMode = 5; }},
+    {"bench", true, false, false, [](const char*, SwitchResult&) { BenchMode = kSignatureBench; }},
     {"-fd", false, true, false,
      [](const char* value, SwitchResult&) {
          MAXDEPTH = FixedDepth = ClampToInt(SwitchNumber(value), 1, kMaxSearchDepth);
@@ -192,6 +193,9 @@ void RunBenchmark() {
             break;
         case 5:
             Benchmark5();
+            break;
+        case kSignatureBench:
+            SignatureBench();
             break;
         default:
             break;
@@ -382,8 +386,9 @@ int EngineMain(int argc, char* argv[]) {
         }
 
         // A UCI GUI announces itself with "uci" as the first word. Before a
-        // greeting goes to a pipe, look whether that is what comes.
-        if (!XboardMode && firstCycle && !isatty(0) && NextTokenIs("uci")) {
+        // greeting goes to a pipe, look whether that is what comes; a
+        // benchmark reads no input, so it does not wait for any.
+        if (!XboardMode && BenchMode == 0 && firstCycle && !isatty(0) && NextTokenIs("uci")) {
             std::string word;
             ReadToken(word);
             RunUci();
@@ -391,10 +396,11 @@ int EngineMain(int argc, char* argv[]) {
         }
         firstCycle = false;
 
-        // Greeting.
+        // Greeting; the benchmark for testing frameworks prints only its
+        // figures.
         if (XboardMode) {
             std::signal(SIGINT, SIG_IGN);
-        } else {
+        } else if (BenchMode != kSignatureBench) {
             std::printf("\nHello! I am Velmorant\n");
             std::printf("MAXDEPTH = %d\n", MAXDEPTH);
         }
@@ -406,7 +412,7 @@ int EngineMain(int argc, char* argv[]) {
 
         SetUpClocks();
 
-        if (BenchMode >= 1 && BenchMode <= 5) {
+        if (BenchMode >= 1 && BenchMode <= kSignatureBench) {
             RunBenchmark();
             std::fflush(stdout);
             return 0;
