@@ -130,9 +130,14 @@ double PawnMissRate() {
 }
 
 void SignatureBench() {
+    // The suite's positions stand as at the start of a game, whatever game
+    // was being played: the search reads the game record back to the last
+    // irreversible move.
     const int maxDepth = MAXDEPTH, fixedDepth = FixedDepth, benchMode = BenchMode;
+    const int gameLength = GameLength, fifty = FiftyMoveCount;
     BenchMode = kSignatureBench;
     MAXDEPTH = FixedDepth = kSignatureDepth;
+    GameLength = FiftyMoveCount = 0;
     const auto start = std::chrono::steady_clock::now();
     RunSuite(kSuites[0], true);
     const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -145,6 +150,8 @@ void SignatureBench() {
     MAXDEPTH = maxDepth;
     FixedDepth = fixedDepth;
     BenchMode = benchMode;
+    GameLength = gameLength;
+    FiftyMoveCount = fifty;
 }
 
 void Benchmark1() {

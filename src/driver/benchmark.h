@@ -12,8 +12,10 @@ constexpr int kSignatureDepth = 7;
 
 // Suite 1 searched to depth 7 with the book off and nothing printed but two
 // lines, in the form testing frameworks read: "Nodes searched: N" (interior
-// and quiescence nodes together) and "Nodes/second: N". The board is left
-// holding the last position of the suite; the search settings are restored.
+// and quiescence nodes together) and "Nodes/second: N". Each position is
+// searched as at the start of a game, so the figure is the same whatever game
+// came before. The board is left holding the last position of the suite; the
+// search settings, the game's length and its fifty-move count are restored.
 void SignatureBench();
 
 // Six middlegame and endgame positions; the suite behind "-bench" and the
