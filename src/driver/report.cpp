@@ -21,11 +21,16 @@ void ReportIteration(const IterationReport& report) {
 void ReportMove(const MoveReport& report) {
     if (BenchMode == kSignatureBench) return;
     // A UCI GUI hears of the move in "bestmove", once the search is over.
-    if (!UciMode) AnnounceMove(report);
+    if (UciMode)
+        UciMove(report);
+    else
+        AnnounceMove(report);
 }
 
-// Neither protocol shows the root move being searched yet.
-void ReportRootMove(const RootMoveReport&) {}
+void ReportRootMove(const RootMoveReport& report) {
+    if (BenchMode == kSignatureBench) return;
+    if (UciMode) UciRootMove(report);
+}
 
 bool SearchInterrupted() {
     return UciMode && UciSearchInterrupted();
