@@ -264,18 +264,20 @@ void SayInfo(int depth, int selDepth, int score, long long nodes, int hashFull,
 // ---------------------------------------------------------------------------
 
 // The clock-check interval for the budget in TimePerMove: the clock, and
-// the input, are looked at every few thousand nodes at most.
+// the input, are looked at every thousand nodes at most: a millisecond or
+// so of search, and a few microseconds each time.
 void SetCheckInterval() {
     long long interval = 150LL * TimePerMove;
-    if (interval > 4000) interval = 4000;
+    if (interval > 1000) interval = 1000;
     if (NodeLimit > 0 && interval > NodeLimit / 8) interval = NodeLimit / 8;
     TimeCheckInterval = interval < 100 ? 100 : static_cast<int>(interval);
 }
 
 // The expected move was played: the search goes on with the budget of its
-// "go", counted from now.
+// "go", counted from now; with no budget at all it answers at once.
 void PonderHit() {
     Pondering = 0;
+    if (PonderBudget <= 0) StopRequested = 1;
     const long long spent = GetCentiseconds() - StartTime;
     TimePerMove = ClampToInt(spent + PonderBudget, 0, kMaxClock);
     SetCheckInterval();
