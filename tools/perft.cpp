@@ -11,6 +11,7 @@
 #include "board/geometry.h"
 #include "board/hash.h"
 #include "board/setup.h"
+#include "driver/display.h"
 #include "driver/newgame.h"
 
 int main(int argc, char** argv) {
@@ -38,6 +39,6 @@ int main(int argc, char** argv) {
         }
     }
 
-    PerftDivide(depth, stdout);
+    PrintPerftDivide(depth, stdout);
     return 0;
 }

@@ -23,6 +23,9 @@ int CastleFlags;
 GameRecordTable GameRecord;
 int GameLength;
 
+int FiftyMoveCount;
+std::uint64_t HashHistory[2][kGameRecordSize + 1];
+
 int LastMoveFrom;
 int LastMoveTo;
 
@@ -51,6 +54,38 @@ void BoardSnapshot::Restore() const {
     SideToMove = side, CastleFlags = castleFlags;
     WCastleKingside = rights[0], WCastleQueenside = rights[1], WCanCastle = rights[2];
     BCastleKingside = rights[3], BCastleQueenside = rights[4], BCanCastle = rights[5];
+}
+
+int PieceCensus(int& wPieces, int& bPieces, int& wPawns, int& bPawns, int& bBishops, int& bKnights,
+                int& bRooks, int& bQueens, int& wBishops, int& wKnights, int& wRooks,
+                int& wQueens) {
+    wPieces = bPieces = wPawns = bPawns = 0;
+    bBishops = bKnights = bRooks = bQueens = 0;
+    wBishops = wKnights = wRooks = wQueens = 0;
+    int* const whiteCount[5] = {&wPawns, &wKnights, &wBishops, &wRooks, &wQueens};
+    int* const blackCount[5] = {&bPawns, &bKnights, &bBishops, &bRooks, &bQueens};
+    for (int slot = 0; slot < kPieceSlots; slot++) {
+        if (WPieceList[slot] >= 0) {
+            int code = Board[WPieceList[slot]];
+            if (code >= WPAWN && code <= WQUEEN) {
+                ++*whiteCount[code];
+                if (code != WPAWN) wPieces++;
+            }
+        }
+        if (BPieceList[slot] >= 0) {
+            int code = Board[BPieceList[slot]];
+            if (code >= BPAWN && code <= BQUEEN) {
+                ++*blackCount[code - BPAWN];
+                if (code != BPAWN) bPieces++;
+            }
+        }
+    }
+    return wPieces + bPieces;
+}
+
+bool SideCannotMate(int pawns, int knights, int bishops, int rooks, int queens) {
+    if (pawns != 0 || rooks != 0 || queens != 0) return false;
+    return (bishops == 1 && knights == 0) || (bishops == 0 && knights <= 2);
 }
 
 int CastleMaskFromRights() {

@@ -1,6 +1,10 @@
 // The one game position: board, piece lists, castling rights, game record,
 // move stack and piece counters. Every subsystem reads and writes these
 // tables in place; the search changes them and restores them.
+//
+// Floor: board, the lowest. It owns the position and its encodings, the
+// geometry, the hash codes, setup from text, moves and attacks, and the
+// logs; it uses nothing else of the engine.
 #pragma once
 
 #include <cstdint>
@@ -175,6 +179,12 @@ struct GameRecordTable {
 extern GameRecordTable GameRecord;
 extern int GameLength;  // half-moves held in GameRecord
 
+extern int FiftyMoveCount;  // half-moves since the last capture or pawn move
+
+// Keys of the position after each half-move of the game: entry k holds the
+// position after GameRecord entry k - 1. One more entry than GameRecord.
+extern std::uint64_t HashHistory[2][kGameRecordSize + 1];
+
 extern int LastMoveFrom;  // the move just chosen or entered
 extern int LastMoveTo;
 
@@ -195,6 +205,15 @@ extern int PieceCount[12];
 // rooks and queens.
 extern int WPawns, BPawns, WKnights, BKnights, WBishops, BBishops;
 extern int WRooks, BRooks, WQueens, BQueens, WPieces, BPieces;
+
+// Counts knights, bishops, rooks and queens (the "pieces") and pawns of each
+// colour from the piece lists; returns the pieces of both sides together.
+int PieceCensus(int& wPieces, int& bPieces, int& wPawns, int& bPawns, int& bBishops, int& bKnights,
+                int& bRooks, int& bQueens, int& wBishops, int& wKnights, int& wRooks, int& wQueens);
+
+// Whether a side with these counts cannot mate: no pawn, rook or queen, and
+// either a single bishop and no knight or no bishop and at most two knights.
+bool SideCannotMate(int pawns, int knights, int bishops, int rooks, int queens);
 
 // The square of the king of a colour (0 White, otherwise Black).
 inline int KingSquare(int colour) {

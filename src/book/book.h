@@ -1,6 +1,9 @@
 // The opening book: a text file of positions with values, read once at
 // start-up into a search tree over the positions' key pairs, and the probe
 // that picks a root move leading to the book position of lowest value.
+//
+// Floor: book, above eval. It owns the book's tables, loading and probing;
+// it uses the board and the move generators.
 #pragma once
 
 #include <cstdint>
@@ -56,10 +59,6 @@ extern int CapturedSlot;   // that piece's slot in its colour's list
 // Loading
 // ---------------------------------------------------------------------------
 
-// Fills the hash codes and reads the book from the first place that has one
-// (see BookCandidatePaths). Without a book the program stops with status 1.
-void LoadBook();
-
 // The directories the book is looked for in, in order: the working
 // directory (given as ""), the directory of the executable, the data
 // directory of the prefix it is installed under (<dir>/../share/velmorant),
@@ -103,9 +102,6 @@ int BookTreeFind(std::uint64_t key1, std::uint64_t key2);
 // earliest on a tie). Returns its index, kBookGivenUp once three probes of
 // this game have failed, or kBookNoMove. Leaves the position as it found it.
 int BookProbe(int side, int moveCount);
-
-// The same over the whole root list of the search (RootMoveCount entries).
-int BookProbe(int side);
 
 // The book line of the position that root move i of MoveStack row 0 leads
 // to, or -1. Plays the move with MakeMove2 for the lookup and takes it back.

@@ -120,18 +120,6 @@ std::FILE* OpenBookFile(const std::string& path) {
     return file;
 }
 
-// One line naming the places the book was looked for in, for the message
-// of a failed start.
-std::string BookPlacesText() {
-    std::vector<std::string> places = BookPlaces();
-    std::string text = "looked for opening.epd and Opening.epd in ";
-    for (size_t i = 0; i < places.size(); i++) {
-        if (i > 0) text += i + 1 == places.size() ? " and " : ", ";
-        text += places[i].empty() ? "the working directory" : places[i];
-    }
-    return text;
-}
-
 }  // namespace
 
 bool BookLineValue(const char* line, int& value) {
@@ -242,25 +230,6 @@ bool LoadBookFrom(const std::vector<std::string>& paths) {
     for (const std::string& path : paths)
         if (LoadBookFile(path)) return true;
     return false;
-}
-
-void LoadBook() {
-    // 1. Codes first: no position can be keyed before them. The reader
-    // refuses a position whose side not to move stands in check, and the
-    // attack test walks the move tables, which the first new game has not
-    // built yet at this point of start-up.
-    InitHashCodes();
-    BuildMoveTables();
-    BookMisses = 0;
-    BookCount = 0;
-
-    // 2. The first place that has a book; without one the engine cannot play.
-    if (!LoadBookFrom(BookCandidatePaths())) {
-        std::printf("failure reading opening.epd\n");
-        std::printf("%s\n", BookPlacesText().c_str());
-        std::fflush(stdout);
-        std::exit(1);
-    }
 }
 
 }  // namespace velmorant

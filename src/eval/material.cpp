@@ -4,7 +4,7 @@
 
 #include "board/board.h"
 #include "board/geometry.h"
-#include "driver/settings.h"
+#include "board/run.h"
 #include "eval/pawnhash.h"
 
 namespace velmorant {

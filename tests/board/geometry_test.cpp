@@ -1,9 +1,10 @@
+#include "board/geometry.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "board/board.h"
-#include "board/geometry.h"
 #include "driver/settings.h"
 #include "position_check.h"
 
@@ -47,7 +48,8 @@ TEST(Geometry, RaysRunOutwardsAndEndOffTheBoard) {
 TEST(Geometry, KnightAndKingTargetsInTheirOrder) {
     StartNewGame();
     EXPECT_EQ(Entries(KnightMoves[A1], 8, false), (std::vector<int>{C2, B3}));
-    EXPECT_EQ(Entries(KnightMoves[D4], 8, false), (std::vector<int>{B3, C2, E2, F3, B5, F5, C6, E6}));
+    EXPECT_EQ(Entries(KnightMoves[D4], 8, false),
+              (std::vector<int>{B3, C2, E2, F3, B5, F5, C6, E6}));
     EXPECT_EQ(Entries(KnightMoves[H8], 8, false), (std::vector<int>{F7, G6}));
 
     struct Case {

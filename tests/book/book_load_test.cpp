@@ -323,22 +323,5 @@ TEST_F(BookFixture, ReadsNoFurtherThanTheLongestBookTheTablesCanHold) {
         << err;
 }
 
-TEST_F(BookFixture, WithoutABookTheProgramStops) {
-    for (const std::string& path : BookCandidatePaths()) {
-        if (fs::path(path).is_absolute() && fs::exists(path))
-            GTEST_SKIP() << "a book is installed at " << path;
-    }
-    fs::path dir = Scratch();
-    EXPECT_EXIT(
-        {
-            if (chdir(dir.c_str()) != 0) std::_Exit(3);
-            dup2(2, 1);  // the message goes to standard output
-            LoadBook();
-        },
-        ::testing::ExitedWithCode(1),
-        "^failure reading opening.epd\nlooked for opening.epd and Opening.epd in the working "
-        "directory, [^\n]+\n$");
-}
-
 }  // namespace
 }  // namespace velmorant

@@ -30,11 +30,6 @@ namespace {
 using testing::LegalMoves;
 using testing::SearchTest;
 
-bool CannotMate(int pawns, int knights, int bishops, int rooks, int queens) {
-    return pawns == 0 && rooks == 0 && queens == 0 &&
-           ((bishops == 1 && knights == 0) || (bishops == 0 && knights <= 2));
-}
-
 // How a game ended.
 enum class End { kMate, kNoMove, kFiftyMoves, kRepetition, kMaterial, kUnfinished };
 
@@ -87,8 +82,8 @@ TEST_F(SearchTest, SelfPlayedGamesUseOnlyLegalMovesAndEnd) {
                                     BQueens, WBishops, WKnights, WRooks, WQueens) > 14
                             ? 0
                             : 1;
-            if (CannotMate(WPawns, WKnights, WBishops, WRooks, WQueens) &&
-                CannotMate(BPawns, BKnights, BBishops, BRooks, BQueens)) {
+            if (SideCannotMate(WPawns, WKnights, WBishops, WRooks, WQueens) &&
+                SideCannotMate(BPawns, BKnights, BBishops, BRooks, BQueens)) {
                 end = End::kMaterial;
                 break;
             }
