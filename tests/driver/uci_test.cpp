@@ -147,8 +147,12 @@ TEST(Uci, ReportsMatesInMovesSignedAndARootWithoutAMove) {
         ASSERT_GE(lines.size(), 2u) << c.fen;
         const std::string& info = lines[lines.size() - 2];
         EXPECT_NE(info.find(c.info), std::string::npos) << c.fen << ": " << info;
-        if (c.best) EXPECT_EQ(BestMove(lines), c.best) << c.fen;
-        if (std::string(c.info).rfind("info depth 0", 0) == 0) EXPECT_EQ(info, c.info);
+        if (c.best) {
+            EXPECT_EQ(BestMove(lines), c.best) << c.fen;
+        }
+        if (std::string(c.info).rfind("info depth 0", 0) == 0) {
+            EXPECT_EQ(info, c.info);
+        }
     }
     engine.Send("quit");
     EXPECT_EQ(engine.Finish(), 0);
