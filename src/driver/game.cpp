@@ -273,13 +273,7 @@ void PlayTurn() {
     }
 
     // 6. Per-move resets.
-    if (GameLength > 15) RebuildPieceLists();
-    ClearHashTables();
-    RefreshTables();
-    TTEnabled = 1;
-    if (PieceCensus(WPieces, BPieces, WPawns, BPawns, BBishops, BKnights, BRooks, BQueens, WBishops,
-                    WKnights, WRooks, WQueens) > 14)
-        TTEnabled = 0;
+    ResetForNextMove();
 
     // 7. Insufficient material, tested after every move.
     if (WhiteMaterialInsufficient() && BlackMaterialInsufficient()) {
