@@ -5,6 +5,7 @@
 #include "driver/announce.h"
 #include "driver/settings.h"
 #include "driver/uci.h"
+#include "driver/xboard.h"
 
 namespace velmorant {
 
@@ -13,15 +14,18 @@ void ReportIteration(const IterationReport& report) {
         UciIteration(report);
     else
         AnnounceIteration(report);
+    XboardNoteIteration(report.depth);
 }
 
 void ReportMove(const MoveReport& report) {
     // A UCI GUI hears of the move in "bestmove", once the search is over.
-    if (!UciMode) AnnounceMove(report);
+    // xboard hears of a move found while pondering only once the expected
+    // reply has come, and of none found in analysis.
+    if (!UciMode && XboardMoveWanted()) AnnounceMove(report);
 }
 
 bool SearchInterrupted() {
-    return UciMode && UciSearchInterrupted();
+    return UciMode ? UciSearchInterrupted() : XboardSearchInterrupted();
 }
 
 }  // namespace velmorant
