@@ -1,6 +1,10 @@
 // The one game position: board, piece lists, castling rights, game record,
 // move stack and piece counters. Every subsystem reads and writes these
 // tables in place; the search changes them and restores them.
+//
+// Floor: board, the lowest. It owns the position and its encodings, the
+// geometry, the hash codes, setup from text, moves and attacks, and the
+// logs; it uses nothing else of the engine.
 #pragma once
 
 #include <cstdint>

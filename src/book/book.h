@@ -1,6 +1,9 @@
 // The opening book: a text file of positions with values, read once at
 // start-up into a search tree over the positions' key pairs, and the probe
 // that picks a root move leading to the book position of lowest value.
+//
+// Floor: book, above eval. It owns the book's tables, loading and probing;
+// it uses the board and the move generators.
 #pragma once
 
 #include <cstdint>

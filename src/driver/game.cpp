@@ -117,6 +117,7 @@ constexpr Switch kSwitches[] = {
     {"-bench3", false, false, false, [](const char*, SwitchResult&) { BenchMode = 3; }},
     {"-bench4", false, false, false, [](const char*, SwitchResult&) { BenchMode = 4; }},
     {"-bench5", false, false, false, [](const char*, SwitchResult&) { BenchMode = 5; }},
+    {"bench", true, false, false, [](const char*, SwitchResult&) { BenchMode = kSignatureBench; }},
     {"-fd", false, true, false,
      [](const char* value, SwitchResult&) {
          MAXDEPTH = FixedDepth = ClampToInt(SwitchNumber(value), 1, kMaxSearchDepth);
@@ -170,15 +171,6 @@ SwitchResult ReadSwitches(int argc, char* argv[], SwitchPass pass) {
     return result;
 }
 
-void SetUpClocks() {
-    TimePerMove = SearchTime ? 100 * SearchTime : 100 * (GameTime / 60);
-    TimeCheckInterval = 250 * GameTime;
-    TimeLeft = 100 * GameTime;
-    ElapsedTime = 0;
-    TimeUp = 0;
-    StartTime = GetCentiseconds();
-}
-
 void RunBenchmark() {
     switch (BenchMode) {
         case 1:
@@ -196,6 +188,9 @@ void RunBenchmark() {
         case 5:
             Benchmark5();
             break;
+        case kSignatureBench:
+            SignatureBench();
+            break;
         default:
             break;
     }
@@ -204,6 +199,18 @@ void RunBenchmark() {
 void PrintResult(const char* line) {
     std::printf("%s", line);
     std::fflush(stdout);
+}
+
+// One line naming the places the book was looked for in, for the message
+// of a failed start.
+std::string BookPlacesText() {
+    std::vector<std::string> places = BookPlaces();
+    std::string text = "looked for opening.epd and Opening.epd in ";
+    for (size_t i = 0; i < places.size(); i++) {
+        if (i > 0) text += i + 1 == places.size() ? " and " : ", ";
+        text += places[i].empty() ? "the working directory" : places[i];
+    }
+    return text;
 }
 
 }  // namespace
@@ -239,7 +246,107 @@ int EngineTurn() {
     return score;
 }
 
-namespace {
+long long SwitchNumber(const char* text) {
+    while (*text == ' ' || *text == '\t') text++;
+    bool negative = *text == '-';
+    if (*text == '+' || *text == '-') text++;
+    long long n = 0;
+    for (; *text >= '0' && *text <= '9'; text++)
+        if (n < LLONG_MAX / 10) n = n * 10 + (*text - '0');
+    return negative ? -n : n;
+}
+
+bool WhiteMaterialInsufficient() {
+    return SideCannotMate(WPawns, WKnights, WBishops, WRooks, WQueens);
+}
+
+bool BlackMaterialInsufficient() {
+    return SideCannotMate(BPawns, BKnights, BBishops, BRooks, BQueens);
+}
+
+void SetMoveTime(int seconds, int hundredths) {
+    // A GUI of xboard version 2 has every fixed time spent by the driver,
+    // which listens to it often enough to hear a "?".
+    if (hundredths > 0 || XboardVersion2()) {
+        SearchTime = 0;
+        MoveTimeHundredths = seconds * 100 + hundredths;
+        return;
+    }
+    MoveTimeHundredths = 0;
+    SearchTime = seconds;
+    TimePerMove = 90 * SearchTime;
+    TimeCheckInterval = 15000 * SearchTime;
+    TimeLeft = 6000 * SearchTime;
+}
+
+// Shares the clock over the moves still to play and holds back a tenth.
+void AllocateTime() {
+    const int n = GameLength, m = n / 2;
+    // Nine tenths of a share of the clock, worked out wide enough for the
+    // largest clock and increment that can be set.
+    auto share = [](int divisor) {
+        long long budget = (static_cast<long long>(TimeLeft) / divisor + TimeIncrement) * 9 / 10;
+        return ClampToInt(budget, INT_MIN, INT_MAX);
+    };
+    if (MovesPerControl > 0 && MovesPerControl <= 60) {
+        TimePerMove = share(MovesPerControl - (m % MovesPerControl) + 1);
+    } else if (SearchTime) {
+        TimePerMove = 90 * SearchTime;
+    } else if (n <= 58) {
+        TimePerMove = share(60 - m);
+    } else {
+        TimePerMove = share(30);
+    }
+    // The increment joins the share, but what is not on the clock cannot be
+    // spent: a tenth of the clock and 5 cs stay in hand for the move's
+    // overheads. With nothing to spare the move comes from the quick search.
+    if (!SearchTime) {
+        const long long ceiling = static_cast<long long>(TimeLeft) * 9 / 10 - 5;
+        if (TimePerMove > ceiling) TimePerMove = ceiling > 0 ? static_cast<int>(ceiling) : 0;
+    }
+    // The clock is read every 150 nodes per centisecond of the budget.
+    long long interval = 150LL * TimePerMove;
+    TimeCheckInterval = interval > INT_MAX ? INT_MAX : static_cast<int>(interval);
+}
+
+void LoadBook() {
+    // 1. Codes first: no position can be keyed before them. The reader
+    // refuses a position whose side not to move stands in check, and the
+    // attack test walks the move tables, which the first new game has not
+    // built yet at this point of start-up.
+    InitHashCodes();
+    BuildMoveTables();
+    BookMisses = 0;
+    BookCount = 0;
+
+    // 2. The first place that has a book; without one the engine cannot play.
+    if (!LoadBookFrom(BookCandidatePaths())) {
+        std::printf("failure reading opening.epd\n");
+        std::printf("%s\n", BookPlacesText().c_str());
+        std::fflush(stdout);
+        std::exit(1);
+    }
+}
+
+void StartGameCycle() {
+    XboardMode = 0;
+    StartNewGame();
+    MAXDEPTH = kDefaultMaxDepth;
+    WaitForInput = 1;
+    GameTime = 300;
+    MovesPerControl = 0;
+    SearchTime = 0;
+    MoveTimeHundredths = 0;
+}
+
+void SetUpClocks() {
+    TimePerMove = SearchTime ? 100 * SearchTime : 100 * (GameTime / 60);
+    TimeCheckInterval = 250 * GameTime;
+    TimeLeft = 100 * GameTime;
+    ElapsedTime = 0;
+    TimeUp = 0;
+    StartTime = GetCentiseconds();
+}
 
 // Plays one turn of the game loop.
 void PlayTurn() {
@@ -324,102 +431,6 @@ void PlayTurn() {
     }
 }
 
-// One line naming the places the book was looked for in, for the message
-// of a failed start.
-std::string BookPlacesText() {
-    std::vector<std::string> places = BookPlaces();
-    std::string text = "looked for opening.epd and Opening.epd in ";
-    for (size_t i = 0; i < places.size(); i++) {
-        if (i > 0) text += i + 1 == places.size() ? " and " : ", ";
-        text += places[i].empty() ? "the working directory" : places[i];
-    }
-    return text;
-}
-
-}  // namespace
-
-long long SwitchNumber(const char* text) {
-    while (*text == ' ' || *text == '\t') text++;
-    bool negative = *text == '-';
-    if (*text == '+' || *text == '-') text++;
-    long long n = 0;
-    for (; *text >= '0' && *text <= '9'; text++)
-        if (n < LLONG_MAX / 10) n = n * 10 + (*text - '0');
-    return negative ? -n : n;
-}
-
-bool WhiteMaterialInsufficient() {
-    return SideCannotMate(WPawns, WKnights, WBishops, WRooks, WQueens);
-}
-
-bool BlackMaterialInsufficient() {
-    return SideCannotMate(BPawns, BKnights, BBishops, BRooks, BQueens);
-}
-
-void SetMoveTime(int seconds, int hundredths) {
-    // A GUI of xboard version 2 has every fixed time spent by the driver,
-    // which listens to it often enough to hear a "?".
-    if (hundredths > 0 || XboardVersion2()) {
-        SearchTime = 0;
-        MoveTimeHundredths = seconds * 100 + hundredths;
-        return;
-    }
-    MoveTimeHundredths = 0;
-    SearchTime = seconds;
-    TimePerMove = 90 * SearchTime;
-    TimeCheckInterval = 15000 * SearchTime;
-    TimeLeft = 6000 * SearchTime;
-}
-
-// Shares the clock over the moves still to play and holds back a tenth.
-void AllocateTime() {
-    const int n = GameLength, m = n / 2;
-    // Nine tenths of a share of the clock, worked out wide enough for the
-    // largest clock and increment that can be set.
-    auto share = [](int divisor) {
-        long long budget = (static_cast<long long>(TimeLeft) / divisor + TimeIncrement) * 9 / 10;
-        return ClampToInt(budget, INT_MIN, INT_MAX);
-    };
-    if (MovesPerControl > 0 && MovesPerControl <= 60) {
-        TimePerMove = share(MovesPerControl - (m % MovesPerControl) + 1);
-    } else if (SearchTime) {
-        TimePerMove = 90 * SearchTime;
-    } else if (n <= 58) {
-        TimePerMove = share(60 - m);
-    } else {
-        TimePerMove = share(30);
-    }
-    // The increment joins the share, but what is not on the clock cannot be
-    // spent: a tenth of the clock and 5 cs stay in hand for the move's
-    // overheads. With nothing to spare the move comes from the quick search.
-    if (!SearchTime) {
-        const long long ceiling = static_cast<long long>(TimeLeft) * 9 / 10 - 5;
-        if (TimePerMove > ceiling) TimePerMove = ceiling > 0 ? static_cast<int>(ceiling) : 0;
-    }
-    // The clock is read every 150 nodes per centisecond of the budget.
-    long long interval = 150LL * TimePerMove;
-    TimeCheckInterval = interval > INT_MAX ? INT_MAX : static_cast<int>(interval);
-}
-
-void LoadBook() {
-    // 1. Codes first: no position can be keyed before them. The reader
-    // refuses a position whose side not to move stands in check, and the
-    // attack test walks the move tables, which the first new game has not
-    // built yet at this point of start-up.
-    InitHashCodes();
-    BuildMoveTables();
-    BookMisses = 0;
-    BookCount = 0;
-
-    // 2. The first place that has a book; without one the engine cannot play.
-    if (!LoadBookFrom(BookCandidatePaths())) {
-        std::printf("failure reading opening.epd\n");
-        std::printf("%s\n", BookPlacesText().c_str());
-        std::fflush(stdout);
-        std::exit(1);
-    }
-}
-
 int EngineMain(int argc, char* argv[]) {
     // Start-up: help and version are answered at once, with no book needed
     // and no log written; then the book, then the logs.
@@ -434,16 +445,7 @@ int EngineMain(int argc, char* argv[]) {
 
     bool firstCycle = true;
     do {
-        // Cycle initialisation.
-        XboardMode = 0;
-        StartNewGame();
-        MAXDEPTH = kDefaultMaxDepth;
-        WaitForInput = 1;
-        GameTime = 300;
-        SideToMove = kWhite;
-        MovesPerControl = 0;
-        SearchTime = 0;
-        MoveTimeHundredths = 0;
+        StartGameCycle();
 
         SwitchResult switches = ReadSwitches(argc, argv, SwitchPass::kAll);
         if (switches.exit) {
@@ -452,8 +454,9 @@ int EngineMain(int argc, char* argv[]) {
         }
 
         // A UCI GUI announces itself with "uci" as the first word. Before a
-        // greeting goes to a pipe, look whether that is what comes.
-        if (!XboardMode && firstCycle && !isatty(0) && NextTokenIs("uci")) {
+        // greeting goes to a pipe, look whether that is what comes; a
+        // benchmark reads no input, so it does not wait for any.
+        if (!XboardMode && BenchMode == 0 && firstCycle && !isatty(0) && NextTokenIs("uci")) {
             std::string word;
             ReadToken(word);
             RunUci();
@@ -461,10 +464,11 @@ int EngineMain(int argc, char* argv[]) {
         }
         firstCycle = false;
 
-        // Greeting.
+        // Greeting; the benchmark for testing frameworks prints only its
+        // figures.
         if (XboardMode) {
             std::signal(SIGINT, SIG_IGN);
-        } else {
+        } else if (BenchMode != kSignatureBench) {
             std::printf("\nHello! I am Velmorant\n");
             std::printf("MAXDEPTH = %d\n", MAXDEPTH);
         }
@@ -476,7 +480,7 @@ int EngineMain(int argc, char* argv[]) {
 
         SetUpClocks();
 
-        if (BenchMode >= 1 && BenchMode <= 5) {
+        if (BenchMode >= 1 && BenchMode <= kSignatureBench) {
             RunBenchmark();
             std::fflush(stdout);
             return 0;

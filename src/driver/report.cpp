@@ -3,13 +3,16 @@
 #include "search/report.h"
 
 #include "driver/announce.h"
+#include "driver/benchmark.h"
 #include "driver/settings.h"
 #include "driver/uci.h"
 #include "driver/xboard.h"
 
 namespace velmorant {
 
+// The benchmark for testing frameworks prints its totals and nothing else.
 void ReportIteration(const IterationReport& report) {
+    if (BenchMode == kSignatureBench) return;
     if (UciMode)
         UciIteration(report);
     else
@@ -18,10 +21,22 @@ void ReportIteration(const IterationReport& report) {
 }
 
 void ReportMove(const MoveReport& report) {
+    if (BenchMode == kSignatureBench) return;
     // A UCI GUI hears of the move in "bestmove", once the search is over.
     // xboard hears of a move found while pondering only once the expected
     // reply has come, and of none found in analysis.
-    if (!UciMode && XboardMoveWanted()) AnnounceMove(report);
+    if (UciMode)
+        UciMove(report);
+    else if (XboardMoveWanted())
+        AnnounceMove(report);
+}
+
+void ReportRootMove(const RootMoveReport& report) {
+    if (BenchMode == kSignatureBench) return;
+    if (UciMode)
+        UciRootMove(report);
+    else
+        XboardRootMove(report);
 }
 
 bool SearchInterrupted() {

@@ -46,7 +46,12 @@ bool PonderMissed;                       // the opponent did not make the expect
 int PonderFrom, PonderTo, PonderKind;    // the expected reply being pondered
 int PonderHitAt = -1;                    // clock when the expected reply came; -1 before
 int SavedSearchTime, SavedMoveTime;      // "st" settings, kept off the ponder search
-int LastDepth;                           // plies of the last iteration reported
+// What the "." status line tells: the root move being searched, its number
+// in the iteration, the iteration's depth, and how many legal root moves the
+// last finished iteration had (the pseudo-legal count before the first).
+struct RootProgress {
+    int depth, number, legalMoves, from, to, kind;
+} Progress;
 
 // What analysis last searched to its end: no need to search it again.
 std::uint64_t FinishedKeys[2];
@@ -59,10 +64,17 @@ std::string FirstWord(const std::string& line) {
     return word;
 }
 
-// The "." answer: centiseconds, nodes, plies, moves left and moves in all.
+// The "." answer: centiseconds, nodes, plies, root moves left and in all,
+// and the move being searched.
 void PrintStatus() {
-    std::printf("stat01: %d %lld %d %d %d\n", GetCentiseconds() - StartTime,
-                static_cast<long long>(NodesSearched) + LeafNodes, LastDepth, 0, RootMoveCount);
+    const int total = Progress.legalMoves > 0 ? Progress.legalMoves : RootMoveCount;
+    const int left = total > Progress.number ? total - Progress.number : 0;
+    std::string move;
+    if (Progress.number > 0)
+        move = " " + MoveWithPromotion(Progress.from, Progress.to, Progress.kind);
+    std::printf("stat01: %d %lld %d %d %d%s\n", GetCentiseconds() - StartTime,
+                static_cast<long long>(NodesSearched) + LeafNodes, Progress.depth, left, total,
+                move.c_str());
     std::fflush(stdout);
 }
 
@@ -191,8 +203,20 @@ bool XboardSearchInterrupted() {
     return stop;
 }
 
-void XboardNoteIteration(int depth) {
-    LastDepth = depth;
+void XboardNoteIteration(int) {
+    // The moves the iteration numbered are the legal root moves.
+    if (Progress.number > 0) Progress.legalMoves = Progress.number;
+}
+
+void XboardRootMove(const RootMoveReport& report) {
+    // A new search starts again from its first iteration.
+    if (report.number == 1 && (report.depth <= 2 || report.depth < Progress.depth))
+        Progress.legalMoves = 0;
+    Progress.depth = report.depth;
+    Progress.number = report.number;
+    Progress.from = report.from;
+    Progress.to = report.to;
+    Progress.kind = report.kind;
 }
 
 bool XboardMoveWanted() {

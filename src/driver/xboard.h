@@ -4,6 +4,8 @@
 // time.
 #pragma once
 
+#include "search/report.h"
+
 namespace velmorant {
 
 // Asked at every clock check of a search: reads the input that waits without
@@ -11,8 +13,9 @@ namespace velmorant {
 // after the search, and says whether the search must stop.
 bool XboardSearchInterrupted();
 
-// The depth of each iteration reported, for the status line.
+// The iterations and root moves the search reports, for the status line.
 void XboardNoteIteration(int depth);
+void XboardRootMove(const RootMoveReport& report);
 
 // The most nodes a search for a GUI of version 2 goes between two looks at
 // the input.
