@@ -30,9 +30,11 @@
 #include "driver/uci.h"
 #include "driver/xboard.h"
 #include "eval/eval.h"
+#include "eval/pawnhash.h"
 #include "movegen/movegen.h"
 #include "search/perft.h"
 #include "search/search.h"
+#include "search/tt.h"
 
 namespace velmorant {
 namespace {
@@ -265,7 +267,8 @@ void PerftCommand() {
 constexpr const char* kFeatures =
     "feature myname=\"Velmorant " VELMORANT_VERSION
     "\" setboard=1 ping=1 usermove=0 san=0 time=1 draw=0 "
-    "sigint=0 sigterm=0 analyze=1 colors=1 reuse=1 playother=0 variants=\"normal\" done=1\n";
+    "sigint=0 sigterm=0 analyze=1 memory=1 colors=1 reuse=1 playother=0 variants=\"normal\" "
+    "done=1\n";
 
 // ---------------------------------------------------------------------------
 // The commands, one handler each. A handler reads its own arguments and
@@ -366,6 +369,20 @@ int Hint(const std::string&) {
     int from, to, kind;
     if (XboardVersion2() && ExpectedMove(from, to, kind)) {
         std::printf("Hint: %s\n", MoveWithPromotion(from, to, kind).c_str());
+        std::fflush(stdout);
+    }
+    return kCommandNext;
+}
+
+// "memory": the megabytes the GUI of version 2 allows for every table. The
+// pawn tables keep their size; the transposition table gets the rest (at
+// least a megabyte), or keeps its size when the memory cannot be had.
+int Memory(const std::string&) {
+    long long megabytes;
+    if (!ReadNumber(megabytes) || !XboardVersion2()) return kCommandNext;
+    const long long pawnTables = 2LL * kPawnHashEntries * sizeof(PawnHashEntry) >> 20;
+    if (!ResizeHashTable(ClampToInt(megabytes - pawnTables, 1, kTTMaxMegabytes))) {
+        std::printf("Error (cannot have the memory): memory %lld\n", megabytes);
         std::fflush(stdout);
     }
     return kCommandNext;
@@ -581,7 +598,7 @@ constexpr Command kCommands[] = {
     {"ics", IgnoreArgument, kAnyMode, "HOST", "accepted and ignored"},
     {"cores", IgnoreArgument, kAnyMode, "N",
      "accepted and ignored (the engine searches with one core)"},
-    {"memory", IgnoreArgument, kAnyMode, "MB", "accepted and ignored"},
+    {"memory", Memory, kAnyMode, "MB", "xboard: the megabytes the tables may take"},
     {"variant", IgnoreArgument, kAnyMode, "V",
      "accepted and ignored (only normal chess is played)"},
     {"nps", IgnoreArgument, kAnyMode, "N", "accepted and ignored"},

@@ -154,6 +154,25 @@ TEST(XboardVersion2, BookHintAndFractionalSearchTime) {
     EXPECT_TRUE(testing::ReplayMove(lines[3].substr(6))) << run.out;
 }
 
+// "memory" sizes the transposition table: 16 MB in all leave it the size
+// it has by default (the pawn tables take 4), 5 MB shrink it, and a search
+// to the same depth then visits other nodes.
+TEST(XboardVersion2, MemorySizesTheTranspositionTable) {
+    auto nodes = [](const std::string& memory) {
+        EngineRun run = Session(std::string(kHandshake) + memory + "post\nsd 6\nsetboard " +
+                                kMiddleGame + "\ngo\nquit\n");
+        std::string last;
+        for (const std::string& line : Lines(run.out))
+            if (IsThinkingLine(line)) last = line;
+        std::vector<std::string> words = Words(last);
+        EXPECT_GE(words.size(), 4u) << run.out;
+        return words.size() >= 4 ? words[3] : "";
+    };
+    const std::string byDefault = nodes("");
+    EXPECT_EQ(nodes("memory 16\n"), byDefault);
+    EXPECT_NE(nodes("memory 5\n"), byDefault);
+}
+
 TEST(XboardVersion2, WithoutProtoverTheOlderProtocolStays) {
     // No "protover": "sd" is discarded, "bk" switches the book off, moves
     // are announced as "1. ... e2e4" and lines keep their ";".
@@ -203,7 +222,13 @@ TEST(XboardVersion2, AnalysisFollowsThePositionAndNeverPlays) {
     std::vector<std::string> lines = ReadUntil(engine, "stat01: ");
     seen.insert(seen.end(), lines.begin(), lines.end());
     ASSERT_EQ(lines.back().rfind("stat01: ", 0), 0u);
-    EXPECT_EQ(Words(lines.back()).size(), 6u) << lines.back();
+    // Time, nodes, depth, root moves left and in all, the move searched.
+    std::vector<std::string> status = Words(lines.back());
+    ASSERT_EQ(status.size(), 7u) << lines.back();
+    EXPECT_EQ(status[5], "20");
+    EXPECT_LT(std::stoi(status[4]), 20);
+    testing::ReplayStart();
+    EXPECT_TRUE(testing::ReplayMove(status[6])) << lines.back();
 
     // A move: the lines now start with Black's reply.
     engine.Send("e2e4");
