@@ -667,6 +667,11 @@ int Help(const std::string&) {
         std::printf("%-16s %s\n", head.c_str(), command.help);
     }
     std::printf("Moves are entered as e2e4, or e7e8q with the piece a pawn promotes to.\n");
+    std::printf(
+        "A GUI that sends uci first is spoken to in UCI: options Hash, Threads, Move "
+        "Overhead,\n");
+    std::printf("Ponder, OwnBook, BookFile, Clear Hash; go ponder and ponderhit, go infinite,\n");
+    std::printf("go searchmoves, and bench, as \"velmorant bench\" runs it (see the manual).\n");
     return kCommandNext;
 }
 
