@@ -53,6 +53,10 @@ struct RootProgress {
     int depth, number, legalMoves, from, to, kind;
 } Progress;
 
+// Whether a line was kept for after the search in the current look at the
+// input: what comes after it must wait its turn.
+bool KeptLine;
+
 // What analysis last searched to its end: no need to search it again.
 std::uint64_t FinishedKeys[2];
 bool AnalysisFinished;
@@ -122,6 +126,18 @@ bool TakeLine(const std::string& line) {
         PrintStatus();
         return true;
     }
+    // Analysing or pondering, with no line kept before it, everything sent
+    // before a "ping" is done: it is answered at once, the search going on.
+    if (word == "ping" && !KeptLine &&
+        (Running == SearchKind::kAnalysis || Running == SearchKind::kPonder)) {
+        std::istringstream in(line);
+        std::string command;
+        long long number = 0;
+        in >> command >> number;
+        std::printf("pong %lld\n", number);
+        std::fflush(stdout);
+        return true;
+    }
     switch (Running) {
         case SearchKind::kNone:  // a search of the engine's own: its move
         case SearchKind::kMove:
@@ -144,14 +160,14 @@ bool TakeLine(const std::string& line) {
                     TimeLeft = ClampToInt(centiseconds, -kMaxClock, kMaxClock);
                 return true;
             }
-            if (word == "?" || word == "hard" || word == "post" || word == "nopost" ||
-                word == "hint") {
+            if (word == "?" || word == "hard" || word == "post" || word == "nopost") {
                 if (word == "post" || word == "nopost") PostMode = word == "post";
-                if (word == "hint") {
-                    std::printf("Hint: %s\n",
-                                MoveWithPromotion(PonderFrom, PonderTo, PonderKind).c_str());
-                    std::fflush(stdout);
-                }
+                return true;
+            }
+            if (word == "hint") {
+                std::printf("Hint: %s\n",
+                            MoveWithPromotion(PonderFrom, PonderTo, PonderKind).c_str());
+                std::fflush(stdout);
                 return true;
             }
             if (LineIsPonderMove(line)) {
@@ -167,7 +183,12 @@ bool TakeLine(const std::string& line) {
 
 // Reads what waits on the input, as TakeLine decides.
 void ReadWaitingInput() {
-    TakeWaitingLines(TakeLine);
+    KeptLine = false;
+    TakeWaitingLines([](const std::string& line) {
+        const bool taken = TakeLine(line);
+        if (!taken) KeptLine = true;
+        return taken;
+    });
     if (InputClosed() && (Running == SearchKind::kAnalysis || Running == SearchKind::kPonder)) {
         if (Running == SearchKind::kPonder) PonderMissed = true;
         StopNow = true;

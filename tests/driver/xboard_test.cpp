@@ -281,7 +281,11 @@ TEST(XboardVersion2, PonderingAnswersTheExpectedReplyAndSurvivesAnother) {
     ASSERT_EQ(lines.back().rfind("move ", 0), 0u);
     std::vector<std::string> game = {lines.back().substr(5)};
 
-    // The reply the engine expects, then that reply: its answer follows.
+    // A "ping" is answered while the engine ponders, which goes on: the
+    // reply it expects, then that reply, and its answer follows.
+    engine.Send("ping 7");
+    lines = ReadUntil(engine, "pong 7");
+    ASSERT_EQ(lines.back(), "pong 7");
     engine.Send("hint");
     lines = ReadUntil(engine, "Hint: ");
     ASSERT_EQ(lines.back().rfind("Hint: ", 0), 0u);
