@@ -176,13 +176,20 @@ TEST(XboardVersion2, MemorySizesTheTranspositionTable) {
 TEST(XboardVersion2, WithoutProtoverTheOlderProtocolStays) {
     // No "protover": "sd" is discarded, "bk" switches the book off, moves
     // are announced as "1. ... e2e4" and lines keep their ";".
+    // Their moves too can all be played in turn.
     EngineRun run = Session("post\nsd 2\nbk\nst 1\ngo\nquit\n");
     bool deeper = false;
-    for (const std::string& line : Lines(run.out))
-        if (IsThinkingLine(line) && std::stoi(line) > 2) {
-            deeper = true;
-            EXPECT_NE(line.find(';'), std::string::npos) << line;
-        }
+    for (const std::string& line : Lines(run.out)) {
+        if (!IsThinkingLine(line)) continue;
+        if (std::stoi(line) > 2) deeper = true;
+        std::vector<std::string> words = Words(line);
+        ASSERT_EQ(words.size(), 5u) << line;
+        EXPECT_EQ(words[4].back(), ';') << line;
+        testing::ReplayStart();
+        std::istringstream moves(words[4]);
+        for (std::string move; std::getline(moves, move, ';');)
+            EXPECT_TRUE(testing::ReplayMove(move)) << move << " in " << line;
+    }
     EXPECT_TRUE(deeper) << run.out;
     EXPECT_NE(run.out.find("\n1. ... "), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("move "), std::string::npos) << run.out;
