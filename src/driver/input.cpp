@@ -667,11 +667,10 @@ int Help(const std::string&) {
         std::printf("%-16s %s\n", head.c_str(), command.help);
     }
     std::printf("Moves are entered as e2e4, or e7e8q with the piece a pawn promotes to.\n");
-    std::printf(
-        "A GUI that sends uci first is spoken to in UCI: options Hash, Threads, Move "
-        "Overhead,\n");
-    std::printf("Ponder, OwnBook, BookFile, Clear Hash; go ponder and ponderhit, go infinite,\n");
-    std::printf("go searchmoves, and bench, as \"velmorant bench\" runs it (see the manual).\n");
+    std::printf("A GUI that sends uci first is spoken to in UCI, with the options Hash,\n");
+    std::printf("Threads, Move Overhead, Ponder, OwnBook, BookFile and Clear Hash, and the\n");
+    std::printf("commands of UCI with bench, ponderhit, go ponder, go infinite and\n");
+    std::printf("searchmoves; \"velmorant bench\" runs that benchmark from the command line.\n");
     return kCommandNext;
 }
 
