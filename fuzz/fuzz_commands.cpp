@@ -10,7 +10,7 @@
 // xboard mode, as the command-line switch would.
 //
 // Searches are kept to two plies so that executions stay fast; "bench" and
-// "perft" (long by design) and device paths are left out.
+// "perft" (long by design), table sizes and device paths are left out.
 //
 // After every turn: board and lists agree, no pawn on a back rank, the game
 // record within bounds, the keys stored for an entered move equal a fresh
@@ -73,9 +73,12 @@ void WritePositionFiles() {
     }
 }
 
-// Inputs that would only measure patience, not robustness.
+// Inputs that would only measure patience, not robustness, or the machine's
+// memory: xboard's "memory" and UCI's "Hash" may ask for tables of
+// gigabytes.
 bool WorthRunning(const std::string& input) {
-    for (const char* word : {"fuzz-end", "bench", "perft", "/dev", "/proc", "/sys"})
+    for (const char* word :
+         {"fuzz-end", "bench", "perft", "/dev", "/proc", "/sys", "memory", "Hash"})
         if (input.find(word) != std::string::npos) return false;
     return true;
 }

@@ -4,13 +4,20 @@
 # game must end with a result, and none by an illegal move, a crash or a
 # lost connection.
 #
-#   tools/xboard_match.sh [games] [seconds-per-game] [build-dir]
+#   tools/xboard_match.sh [games] [seconds-per-game] [build-dir] [ponder] [increment]
+#
+# With "ponder" xboard's -ponder is on: both engines think on the opponent's
+# time. The increment is in seconds per move (0 by default).
 set -euo pipefail
 
 games=${1:-2}
 seconds=${2:-20}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${3:-$root/build}
+[ -n "$build" ] || build=$root/build
+ponder=()
+[ "${4:-}" = ponder ] && ponder=(-ponder)
+increment=${5:-0}
 
 # Debian's xboard, Fairy-Max and a virtual X server, when missing.
 need=()
@@ -36,10 +43,10 @@ sleep 1
 
 # xboard's time control is minutes:seconds for the whole game.
 tc="0:$(printf '%02d' "$seconds")"
-limit=$((games * (2 * seconds + 30) + 60))
+limit=$((games * (2 * seconds + 90) + 60))
 DISPLAY=$display timeout "$limit" /usr/games/xboard -noGUI \
     -fcp "./velmorant xboard" -fd "$work" -scp /usr/games/fairymax -sd "$work" \
-    -matchGames "$games" -tc "$tc" -inc 0 -mps 0 -autoCallFlag true \
+    -matchGames "$games" -tc "$tc" -inc "$increment" -mps 0 -autoCallFlag true "${ponder[@]}" \
     -popupExitMessage false -saveGameFile "$work/match.pgn" \
     -debug -nameOfDebugFile "$work/xboard.debug" >"$work/xboard.out" 2>&1 || {
     echo "xboard did not finish the match (status $?)"
@@ -66,4 +73,14 @@ fi
 # The engine must answer the protocol-2 handshake with its features.
 grep -q 'feature myname="Velmorant [0-9]' "$work/xboard.debug" ||
     { echo "FAIL: no feature list in xboard's log"; status=1; }
+# Illegal moves, time losses and engines that stopped answering, counted.
+illegal=$(grep -ciE 'illegal' "$pgn" || true)
+forfeits=$(grep -ciE 'on time|forfeit' "$pgn" || true)
+echo "illegal moves: $illegal, time losses: $forfeits"
+[ "$forfeits" -eq 0 ] || { echo "FAIL: a game was lost on time"; status=1; }
+# With pondering on, Velmorant must have been asked to ponder.
+if [ ${#ponder[@]} -gt 0 ]; then
+    grep -qE '>first *: *hard' "$work/xboard.debug" ||
+        { echo "FAIL: xboard never sent hard to Velmorant"; status=1; }
+fi
 exit $status

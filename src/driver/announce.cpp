@@ -1,13 +1,47 @@
 #include "driver/announce.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "board/board.h"
+#include "board/hash.h"
+#include "board/move.h"
 #include "board/notation.h"
+#include "driver/move_entry.h"
 #include "driver/settings.h"
 #include "search/search.h"
 
 namespace velmorant {
+
+namespace {
+
+// The playable line of the last iteration announced, and the keys of the
+// position it starts from ([0]) and of the one its first move leads to
+// ([1]); hints and pondering read them.
+SearchLine LastLine;
+std::uint64_t LastLineKeys[2][2];
+
+void CurrentKeys(int side, std::uint64_t keys[2]) {
+    PositionHash(side, CastleMaskFromRights(), keys[0], keys[1]);
+}
+
+// Remembers a playable line searched from the current position.
+void RememberLine(const SearchLine& line, int side) {
+    LastLine = line;
+    CurrentKeys(side, LastLineKeys[0]);
+    LastLineKeys[1][0] = LastLineKeys[1][1] = 0;
+    if (line.length == 0) return;
+    BoardSnapshot saved;
+    saved.Save();
+    const int savedVictim = LastMoveVictim;
+    SideToMove = side;
+    PlayMove(line.from[0], line.to[0], line.kind[0]);
+    CurrentKeys(1 - side, LastLineKeys[1]);
+    LastMoveVictim = savedVictim;
+    saved.Restore();
+}
+
+}  // namespace
 
 std::string PVText(const SearchLine& line) {
     // The first move with its promotion letter, the rest squares only.
@@ -32,19 +66,65 @@ std::string ThinkingLine(const IterationReport& report) {
            PVText(report.line) + '\n';
 }
 
+int XboardScore(int score) {
+    // A mate found at ply p scores kMateScore - p / 2 for the side that mates:
+    // the mating side's moves are p / 2 + 1, the mated side's p / 2.
+    if (score > kMateFound) return 100000 + (kMateScore - score) + 1;
+    if (score < -kMateFound) return -100000 - (kMateScore + score);
+    return score / 10;
+}
+
+std::string MoveWithPromotion(int from, int to, int kind) {
+    std::string text = MoveText(from, to);
+    if (char letter = PromotionLetter(kind)) text += letter;
+    return text;
+}
+
+std::string XboardThinkingLine(const IterationReport& report) {
+    std::string text = std::to_string(report.depth) + ' ' +
+                       std::to_string(XboardScore(report.score)) + ' ' +
+                       std::to_string(report.elapsed) + ' ' + std::to_string(report.nodes);
+    for (int k = 0; k < report.line.length; k++)
+        text +=
+            ' ' + MoveWithPromotion(report.line.from[k], report.line.to[k], report.line.kind[k]);
+    return text + '\n';
+}
+
 void AnnounceIteration(const IterationReport& report) {
+    // 1. Only moves that can be played in turn from the searched position.
+    IterationReport shown = report;
+    shown.line = PlayableLine(report.line, report.side);
+    RememberLine(shown.line, report.side);
+
+    // 2. The line, in the form the listener reads.
     if (PostMode != 1) return;
-    std::fputs(ThinkingLine(report).c_str(), stdout);
+    std::string text = XboardVersion2() ? XboardThinkingLine(shown) : ThinkingLine(shown);
+    std::fputs(text.c_str(), stdout);
     std::fflush(stdout);
 }
 
+bool ExpectedMove(int& from, int& to, int& kind) {
+    std::uint64_t keys[2];
+    CurrentKeys(SideToMove, keys);
+    for (int k = 0; k < 2 && k < LastLine.length; k++) {
+        if (keys[0] != LastLineKeys[k][0] || keys[1] != LastLineKeys[k][1]) continue;
+        from = LastLine.from[k];
+        to = LastLine.to[k];
+        kind = LastLine.kind[k];
+        return true;
+    }
+    return false;
+}
+
 void AnnounceMove(const MoveReport& report) {
-    // 1. The move's line to xboard: "\n12. ... e7e8q".
+    // 1. The move's line to xboard: "move e7e8q" for a GUI of version 2,
+    // "\n12. ... e7e8q" otherwise.
     auto moveLine = [&report]() {
-        std::string letter;
-        if (char c = PromotionLetter(report.kind)) letter = c;
-        std::printf("\n%d. ... %s%s\n", report.moveNumber, MoveText(report.from, report.to).c_str(),
-                    letter.c_str());
+        std::string move = MoveWithPromotion(report.from, report.to, report.kind);
+        if (XboardVersion2())
+            std::printf("move %s\n", move.c_str());
+        else
+            std::printf("\n%d. ... %s\n", report.moveNumber, move.c_str());
     };
     if (report.outcome == MoveOutcome::kBook) {
         if (XboardMode) moveLine();

@@ -25,6 +25,7 @@
 #include "driver/settings.h"
 #include "driver/testsuite.h"
 #include "driver/uci.h"
+#include "driver/xboard.h"
 #include "eval/eval.h"
 #include "search/search.h"
 #include "search/think.h"
@@ -212,15 +213,29 @@ std::string BookPlacesText() {
     return text;
 }
 
-// The engine's turn: search, play, and book the time.
+}  // namespace
+
 int EngineTurn() {
+    // A fixed time per move with a fraction of a second is spent as Think
+    // spends whole seconds: 95 % of it, the clock read 150 times a
+    // centisecond of it.
+    if (MoveTimeHundredths > 0) {
+        TimePerMove = MoveTimeHundredths * 95 / 100;
+        if (TimePerMove < 1) TimePerMove = 1;
+        TimeLeft = TimePerMove * 100;
+        TimeCheckInterval = 150 * TimePerMove;
+    }
+    // A GUI that may say "?" is listened to often enough to be answered
+    // at once.
+    if (XboardVersion2() && TimeCheckInterval > kXboardCheckNodes)
+        TimeCheckInterval = kXboardCheckNodes;
     StartTime = GetCentiseconds();
     TimeUp = 0;
     TimeCheckNodes = 0;
     NodesSearched = 0;
     LeafNodes = 0;
     int score = Think(SideToMove);
-    MoveTime = GetCentiseconds() - StartTime;
+    MoveTime = GetCentiseconds() - EngineClockStart();
     if (DepthLog) std::fprintf(DepthLog, "Move Time was %d centiseconds\n", MoveTime);
     TimeLeft -= MoveTime;
     LogBoard();
@@ -230,8 +245,6 @@ int EngineTurn() {
     }
     return score;
 }
-
-}  // namespace
 
 long long SwitchNumber(const char* text) {
     while (*text == ' ' || *text == '\t') text++;
@@ -249,6 +262,21 @@ bool WhiteMaterialInsufficient() {
 
 bool BlackMaterialInsufficient() {
     return SideCannotMate(BPawns, BKnights, BBishops, BRooks, BQueens);
+}
+
+void SetMoveTime(int seconds, int hundredths) {
+    // A GUI of xboard version 2 has every fixed time spent by the driver,
+    // which listens to it often enough to hear a "?".
+    if (hundredths > 0 || XboardVersion2()) {
+        SearchTime = 0;
+        MoveTimeHundredths = seconds * 100 + hundredths;
+        return;
+    }
+    MoveTimeHundredths = 0;
+    SearchTime = seconds;
+    TimePerMove = 90 * SearchTime;
+    TimeCheckInterval = 15000 * SearchTime;
+    TimeLeft = 6000 * SearchTime;
 }
 
 // Shares the clock over the moves still to play and holds back a tenth.
@@ -305,6 +333,7 @@ void StartGameCycle() {
     StartNewGame();
     ResetSearchLimits();
     WaitForInput = 1;
+    MoveTimeHundredths = 0;
 }
 
 void SetUpClocks() {
@@ -318,11 +347,15 @@ void SetUpClocks() {
 
 // Plays one turn of the game loop.
 void PlayTurn() {
-    // 1-2. The opponent's move or command, or the engine's move.
+    // 1-2. The opponent's move or command, or the engine's move; on the
+    // opponent's time the engine may think about the reply it expects, and
+    // move at once when that reply comes.
     int inputCode = kInputMove;
     int score = 0;
     bool engineMoved = WaitForInput == 0;
-    if (WaitForInput) {
+    if (WaitForInput && PonderTurn(score)) {
+        engineMoved = true;
+    } else if (WaitForInput) {
         inputCode = GetInput();
         if (inputCode == kCommandEndsTurn) return;
         if (inputCode == kCommandQuit) {
@@ -338,8 +371,10 @@ void PlayTurn() {
     if (DepthLog) std::fprintf(DepthLog, "Game Score %d\n", score);
 
     if (score == kMateScore) {
-        // 4. The engine's move mates: the game ends without recording it.
+        // 4. The engine's move mates: the game ends without recording it. At
+        // the console the move is shown with the board, as every move is.
         GameInProgress = 0;
+        if (!XboardMode) PrintBoard();
         PrintResult(SideToMove == kWhite ? "White mates!\n" : "Black mates!\n");
         if (!XboardMode) EvalReport();
     } else {

@@ -33,6 +33,16 @@ void PlayTurn();
 // the clock-check interval that goes with it.
 void AllocateTime();
 
+// The engine's turn: searches, plays and announces its move, and books the
+// time it took against its clock. Returns the game score.
+int EngineTurn();
+
+// A fixed time per move from "st": whole seconds as the command always took
+// them (SearchTime), or, given with a fraction or by a GUI of xboard version
+// 2, in hundredths (MoveTimeHundredths), which the engine's turn turns into
+// the budget.
+void SetMoveTime(int seconds, int hundredths);
+
 // Whether a side (from the census counters) cannot mate: no pawn, rook or
 // queen, and either one bishop and no knight or no bishop and at most two
 // knights.

@@ -3,18 +3,23 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "board/attack.h"
 #include "board/board.h"
 #include "board/geometry.h"
 #include "board/hash.h"
 #include "board/move.h"
+#include "board/notation.h"
 #include "board/setup.h"
+#include "book/book.h"
+#include "driver/announce.h"
 #include "driver/benchmark.h"
 #include "driver/display.h"
 #include "driver/game.h"
@@ -23,10 +28,13 @@
 #include "driver/settings.h"
 #include "driver/testsuite.h"
 #include "driver/uci.h"
+#include "driver/xboard.h"
 #include "eval/eval.h"
+#include "eval/pawnhash.h"
 #include "movegen/movegen.h"
 #include "search/perft.h"
 #include "search/search.h"
+#include "search/tt.h"
 
 namespace velmorant {
 namespace {
@@ -48,6 +56,9 @@ int GetInput() {
         std::string token;
         int code;
         do {
+            // A GUI of version 2 in analysis sees the position searched
+            // until it sends something.
+            if (AnalyzeMode) Analyse();
             if (!XboardMode) std::printf("Enter Move: ");
             if (!ReadToken(token)) token = "quit";  // the end of input ends the program
             if (!XboardMode) std::printf("%s\n", token.c_str());
@@ -83,9 +94,10 @@ int GetInput() {
         // its castling rook, en passant pawn or promoted piece.
         PlayEnteredMove(mover, from, to, kind);
 
-        // 4. Force-mode moves go straight into the game record, and the turn
-        // passes to the other side; the engine does not reply to them.
-        if (ForceMode) {
+        // 4. Force-mode moves, and moves entered in analysis by a GUI of
+        // version 2, go straight into the game record, and the turn passes
+        // to the other side; the engine does not reply to them.
+        if (ForceMode || (AnalyzeMode && XboardVersion2())) {
             RecordGameMove(mover, from, to);
             SideToMove = 1 - mover;
             continue;
@@ -122,7 +134,10 @@ void StartNewGameCommand() {
 // "sd", "Depth", "DEPTH" and "sfd": the depth setting, with the console
 // chatter of the command.
 void DepthCommand(const std::string& word, bool fixed) {
-    if (!XboardMode) {
+    if (XboardVersion2() && !fixed) {
+        // A GUI of version 2 limits the depth as the console does, quietly.
+        MAXDEPTH = ClampToInt(NumberOr(MAXDEPTH), 1, kMaxSearchDepth);
+    } else if (!XboardMode) {
         std::printf("setting MAXDEPTH\n");
         std::printf("scanstring %s\n", word.c_str());
         MAXDEPTH = ClampToInt(NumberOr(MAXDEPTH), 1, kMaxSearchDepth);
@@ -209,6 +224,39 @@ void EvalCommand() {
                 posteval, material + space + posteval, quiesce);
 }
 
+// A book move of the side to move and the value of the book position it
+// leads to (the book prefers the lowest).
+struct BookChoice {
+    int from, to, value;
+};
+
+// The legal moves of the side to move that lead to a book position, best
+// first.
+std::vector<BookChoice> BookMovesHere() {
+    std::vector<BookChoice> choices;
+    const int side = SideToMove;
+    const int savedFrom = LastMoveFrom, savedTo = LastMoveTo, savedFlags = CastleFlags;
+    CastleFlags = CastleMaskFromRights();
+    const int count = GenerateMoves(side, CastleFlags, 0);
+    for (int i = 0; i < count; i++) {
+        const int line = BookLineAfterRootMove(side, i);
+        if (line >= 0)
+            choices.push_back({MoveStack.from[0][i], MoveStack.to[0][i], BookValues[line]});
+    }
+    LastMoveFrom = savedFrom;
+    LastMoveTo = savedTo;
+    CastleFlags = savedFlags;
+    // Only moves that can be played, the preferred first.
+    std::vector<BookChoice> legal;
+    for (const BookChoice& c : choices)
+        if (LegalMoveKind(side, c.from, c.to, 'q') != kNotLegal ||
+            LegalMoveKind(side, c.from, c.to, '\0') != kNotLegal)
+            legal.push_back(c);
+    std::stable_sort(legal.begin(), legal.end(),
+                     [](const BookChoice& a, const BookChoice& b) { return a.value < b.value; });
+    return legal;
+}
+
 void PerftCommand() {
     int depth = ClampToInt(NumberOr(1), 1, 12);
     PrintPerftDivide(depth, stdout);
@@ -219,7 +267,8 @@ void PerftCommand() {
 constexpr const char* kFeatures =
     "feature myname=\"Velmorant " VELMORANT_VERSION
     "\" setboard=1 ping=1 usermove=0 san=0 time=1 draw=0 "
-    "sigint=0 sigterm=0 analyze=0 colors=1 reuse=1 playother=0 variants=\"normal\" done=1\n";
+    "sigint=0 sigterm=0 analyze=1 memory=1 colors=1 reuse=1 playother=0 variants=\"normal\" "
+    "done=1\n";
 
 // ---------------------------------------------------------------------------
 // The commands, one handler each. A handler reads its own arguments and
@@ -242,7 +291,7 @@ int IgnoreLine(const std::string&) {
 }
 
 int Protover(const std::string&) {
-    NumberOr(0);
+    ProtocolVersion = ClampToInt(NumberOr(0), 0, 1000);
     std::printf("%s", kFeatures);
     std::fflush(stdout);
     return kCommandNext;
@@ -300,8 +349,48 @@ int Bench(const std::string&) {
     return kCommandNext;
 }
 
-int ToggleBook(const std::string&) {
+// "bk": a GUI of version 2 is shown the book's moves in this position, each
+// on a line that starts with a blank, then an empty line; the book stays as
+// it is. Otherwise the book is switched on or off.
+int Book(const std::string&) {
+    if (XboardVersion2()) {
+        for (const BookChoice& choice : BookMovesHere())
+            std::printf(" %s %d\n", MoveText(choice.from, choice.to).c_str(), choice.value);
+        std::printf("\n");
+        std::fflush(stdout);
+        return kCommandNext;
+    }
     if (!AnalyzeMode) BookEnabled = 1 - BookEnabled;
+    return kCommandNext;
+}
+
+// "hint": the move the last search expects here, for a GUI of version 2.
+int Hint(const std::string&) {
+    int from, to, kind;
+    if (XboardVersion2() && ExpectedMove(from, to, kind)) {
+        std::printf("Hint: %s\n", MoveWithPromotion(from, to, kind).c_str());
+        std::fflush(stdout);
+    }
+    return kCommandNext;
+}
+
+// "memory": the megabytes the GUI of version 2 allows for every table. The
+// pawn tables keep their size; the transposition table gets the rest (at
+// least a megabyte), or keeps its size when the memory cannot be had.
+int Memory(const std::string&) {
+    long long megabytes;
+    if (!ReadNumber(megabytes) || !XboardVersion2()) return kCommandNext;
+    const long long pawnTables = 2LL * kPawnHashEntries * sizeof(PawnHashEntry) >> 20;
+    if (!ResizeHashTable(ClampToInt(megabytes - pawnTables, 1, kTTMaxMegabytes))) {
+        std::printf("Error (cannot have the memory): memory %lld\n", megabytes);
+        std::fflush(stdout);
+    }
+    return kCommandNext;
+}
+
+// "hard" and "easy": thinking on the opponent's time, on and off.
+int Ponder(const std::string& word) {
+    PonderMode = word == "hard" ? 1 : 0;
     return kCommandNext;
 }
 
@@ -438,12 +527,13 @@ int Depth(const std::string& word) {
 
 int SearchTimeCommand(const std::string&) {
     long long seconds;
-    if (ReadNumber(seconds)) {
-        SearchTime = ClampToInt(seconds, 0, kMaxSearchTime);
-        TimePerMove = 90 * SearchTime;
-        TimeCheckInterval = 15000 * SearchTime;
-        TimeLeft = 6000 * SearchTime;
+    if (XboardVersion2() && ReadNumber(seconds)) {
+        // A GUI of version 2 may give a fraction of a second ("st 0.5").
+        const int hundredths = ReadHundredths();
+        SetMoveTime(ClampToInt(seconds, 0, kMaxSearchTime), hundredths);
+        return kCommandNext;
     }
+    if (ReadNumber(seconds)) SetMoveTime(ClampToInt(seconds, 0, kMaxSearchTime), 0);
     return kCommandNext;
 }
 
@@ -473,85 +563,116 @@ constexpr int kConsole = 1;
 constexpr int kXboard = 2;
 constexpr int kAnyMode = kConsole | kXboard;
 
+// A command: its word, its handler, the protocols it is taken in, and its
+// line in "help": the arguments it reads and what it does.
 struct Command {
     const char* word;
     int (*handler)(const std::string& word);
     int modes;
+    const char* arguments;
+    const char* help;
 };
+
+int Help(const std::string&);
 
 constexpr Command kCommands[] = {
     // Read and ignored: GUI commands with nothing to do here.
-    {"ClearGameInfo", Ignore, kAnyMode},
-    {"InitGameInfo", Ignore, kAnyMode},
-    {"beep", Ignore, kAnyMode},
-    {"bogus", Ignore, kAnyMode},
-    {"draw", Ignore, kAnyMode},
-    {"easy", Ignore, kAnyMode},
-    {"hard", Ignore, kAnyMode},
-    {"hint", Ignore, kAnyMode},
-    {"ponder", Ignore, kAnyMode},
-    {"random", Ignore, kAnyMode},
-    {"xboard", Ignore, kAnyMode},
-    {"computer", Ignore, kAnyMode},
-    {"pause", Ignore, kAnyMode},
-    {"resume", Ignore, kAnyMode},
-    {"?", Ignore, kAnyMode},
-    {".", Ignore, kAnyMode},
-    {"accepted", IgnoreArgument, kAnyMode},
-    {"rejected", IgnoreArgument, kAnyMode},
-    {"ics", IgnoreArgument, kAnyMode},
-    {"cores", IgnoreArgument, kAnyMode},
-    {"memory", IgnoreArgument, kAnyMode},
-    {"variant", IgnoreArgument, kAnyMode},
-    {"nps", IgnoreArgument, kAnyMode},
-    {"option", IgnoreLine, kAnyMode},
-    {"egtpath", IgnoreLine, kAnyMode},
-    {"noise", IgnoreNumber, kAnyMode},
-    {"otim", IgnoreNumber, kAnyMode},
-    {"name", Name, kAnyMode},
+    {"ClearGameInfo", Ignore, kAnyMode, "", "accepted and ignored"},
+    {"InitGameInfo", Ignore, kAnyMode, "", "accepted and ignored"},
+    {"beep", Ignore, kAnyMode, "", "accepted and ignored"},
+    {"bogus", Ignore, kAnyMode, "", "accepted and ignored"},
+    {"draw", Ignore, kAnyMode, "", "accepted and ignored (a draw offer)"},
+    {"ponder", Ignore, kAnyMode, "", "accepted and ignored"},
+    {"random", Ignore, kAnyMode, "", "accepted and ignored"},
+    {"xboard", Ignore, kAnyMode, "",
+     "accepted and ignored (start the engine with the xboard switch instead)"},
+    {"computer", Ignore, kAnyMode, "", "accepted and ignored (the opponent is a program)"},
+    {"pause", Ignore, kAnyMode, "", "accepted and ignored"},
+    {"resume", Ignore, kAnyMode, "", "accepted and ignored"},
+    {"?", Ignore, kAnyMode, "", "xboard: move now with the best move found so far"},
+    {".", Ignore, kAnyMode, "", "xboard: the status of an analysis (stat01 line)"},
+    {"accepted", IgnoreArgument, kAnyMode, "F",
+     "accepted and ignored (xboard's answer to a feature)"},
+    {"rejected", IgnoreArgument, kAnyMode, "F",
+     "accepted and ignored (xboard's answer to a feature)"},
+    {"ics", IgnoreArgument, kAnyMode, "HOST", "accepted and ignored"},
+    {"cores", IgnoreArgument, kAnyMode, "N",
+     "accepted and ignored (the engine searches with one core)"},
+    {"memory", Memory, kAnyMode, "MB", "xboard: the megabytes the tables may take"},
+    {"variant", IgnoreArgument, kAnyMode, "V",
+     "accepted and ignored (only normal chess is played)"},
+    {"nps", IgnoreArgument, kAnyMode, "N", "accepted and ignored"},
+    {"option", IgnoreLine, kAnyMode, "...", "accepted and ignored"},
+    {"egtpath", IgnoreLine, kAnyMode, "...", "accepted and ignored"},
+    {"noise", IgnoreNumber, kAnyMode, "N", "accepted and ignored"},
+    {"otim", IgnoreNumber, kAnyMode, "CS", "the opponent's clock; accepted and ignored"},
+    {"name", Name, kAnyMode, "X", "the opponent's name; accepted and ignored"},
     // The protocol and the game.
-    {"protover", Protover, kAnyMode},
-    {"ping", Ping, kAnyMode},
-    {"new", New, kAnyMode},
-    {"abort", Abort, kAnyMode},
-    {"result", Result, kAnyMode},
-    {"quit", Quit, kAnyMode},
-    {"force", Force, kAnyMode},
-    {"go", Go, kAnyMode},
-    {"white", SetSide, kAnyMode},
-    {"black", SetSide, kAnyMode},
-    {"undo", TakeBack, kAnyMode},
-    {"remove", TakeBack, kAnyMode},
-    {"setboard", SetBoard, kAnyMode},
-    {"lpf", LoadPositionFileCommandRow, kAnyMode},
-    {"analyze", Analyze, kAnyMode},
-    {"exit", ExitAnalysis, kAnyMode},
+    {"protover", Protover, kAnyMode, "N",
+     "xboard: the protocol version; answered with the engine's features"},
+    {"ping", Ping, kAnyMode, "N", "answer pong N"},
+    {"new", New, kAnyMode, "", "start a new game, the engine to play Black"},
+    {"abort", Abort, kAnyMode, "", "start a new game and reset the depth limit"},
+    {"result", Result, kAnyMode, "R ...", "the game is over"},
+    {"quit", Quit, kAnyMode, "", "leave the program"},
+    {"force", Force, kAnyMode, "", "enter moves for both sides; the engine does not reply"},
+    {"hard", Ponder, kAnyMode, "", "xboard: think on the opponent's time"},
+    {"easy", Ponder, kAnyMode, "", "xboard: do not think on the opponent's time"},
+    {"hint", Hint, kAnyMode, "", "xboard: show the move the engine expects"},
+    {"go", Go, kAnyMode, "", "the engine plays the side to move, now"},
+    {"white", SetSide, kAnyMode, "", "White is to move"},
+    {"black", SetSide, kAnyMode, "", "Black is to move"},
+    {"undo", TakeBack, kAnyMode, "", "take back one half-move"},
+    {"remove", TakeBack, kAnyMode, "", "take back two half-moves"},
+    {"setboard", SetBoard, kAnyMode, "FEN", "set up a position"},
+    {"lpf", LoadPositionFileCommandRow, kAnyMode, "FILE", "load the position of a position file"},
+    {"analyze", Analyze, kAnyMode, "", "enter analysis mode (thinking lines on)"},
+    {"exit", ExitAnalysis, kAnyMode, "", "leave analysis mode"},
     // Clocks and limits.
-    {"level", Level, kAnyMode},
-    {"time", Time, kAnyMode},
-    {"st", SearchTimeCommand, kAnyMode},
-    {"sd", Depth, kAnyMode},
-    {"Depth", Depth, kAnyMode},
-    {"DEPTH", Depth, kAnyMode},
-    {"sfd", Depth, kAnyMode},
+    {"level", Level, kAnyMode, "M B I",
+     "moves per control, base time (minutes) and increment (seconds)"},
+    {"time", Time, kAnyMode, "CS", "the engine's clock in centiseconds"},
+    {"st", SearchTimeCommand, kAnyMode, "S", "fixed seconds per move"},
+    {"sd", Depth, kAnyMode, "N", "search at most N plies"},
+    {"Depth", Depth, kAnyMode, "N", "search at most N plies"},
+    {"DEPTH", Depth, kAnyMode, "N", "search at most N plies"},
+    {"sfd", Depth, kAnyMode, "N", "search exactly N plies on every move"},
     // Switches.
-    {"post", Post, kAnyMode},
-    {"nopost", Post, kAnyMode},
-    {"bk", ToggleBook, kAnyMode},
-    {"fullrand", SetFullRand, kAnyMode},
-    {"rating", Rating, kAnyMode},
-    {"traceflag", ToggleTrace, kAnyMode},
+    {"post", Post, kAnyMode, "", "show thinking lines"},
+    {"nopost", Post, kAnyMode, "", "hide thinking lines"},
+    {"bk", Book, kAnyMode, "",
+     "switch the opening book off or on (xboard: show the book moves here)"},
+    {"fullrand", SetFullRand, kAnyMode, "", "never use the opening book"},
+    {"rating", Rating, kAnyMode, "E O", "the engine's and the opponent's ratings; informational"},
+    {"traceflag", ToggleTrace, kAnyMode, "", "write the search trace to trace.log, or stop"},
     // Looking inside the engine.
-    {"bench", Bench, kAnyMode},
-    {"eval", Eval, kAnyMode},
-    {"perft", Perft, kAnyMode},
-    {"reorder", Reorder, kAnyMode},
-    {"dumphca", DumpHashHistoryCommand, kAnyMode},
-    {"dumppv", DumpPrimaryVariationCommand, kAnyMode},
-    {"dumppsv", DumpPieceSquareCommand, kAnyMode},
-    {"dumpwpl", DumpPieceListCommand, kAnyMode},
-    {"dumpbpl", DumpPieceListCommand, kAnyMode},
+    {"bench", Bench, kAnyMode, "", "run benchmark suite 1"},
+    {"eval", Eval, kAnyMode, "", "the evaluation of the position"},
+    {"perft", Perft, kAnyMode, "N", "count the legal move paths N plies deep, move by move"},
+    {"reorder", Reorder, kAnyMode, "", "rebuild the piece lists"},
+    {"dumphca", DumpHashHistoryCommand, kAnyMode, "", "print the position keys of the game"},
+    {"dumppv", DumpPrimaryVariationCommand, kAnyMode, "", "print the principal variation"},
+    {"dumppsv", DumpPieceSquareCommand, kAnyMode, "", "print the piece-square table"},
+    {"dumpwpl", DumpPieceListCommand, kAnyMode, "", "print White's piece list"},
+    {"dumpbpl", DumpPieceListCommand, kAnyMode, "", "print Black's piece list"},
+    {"help", Help, kConsole, "", "this list"},
 };
+
+// "help": one line per command of the console.
+int Help(const std::string&) {
+    for (const Command& command : kCommands) {
+        if (!(command.modes & kConsole)) continue;
+        std::string head = command.word;
+        if (*command.arguments) head += std::string(" ") + command.arguments;
+        std::printf("%-16s %s\n", head.c_str(), command.help);
+    }
+    std::printf("Moves are entered as e2e4, or e7e8q with the piece a pawn promotes to.\n");
+    std::printf("A GUI that sends uci first is spoken to in UCI, with the options Hash,\n");
+    std::printf("Threads, Move Overhead, Ponder, OwnBook, BookFile and Clear Hash, and the\n");
+    std::printf("commands of UCI with bench, ponderhit, go ponder, go infinite and\n");
+    std::printf("searchmoves; \"velmorant bench\" runs that benchmark from the command line.\n");
+    return kCommandNext;
+}
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "driver/move_entry.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "board/attack.h"
@@ -138,6 +139,84 @@ bool HasLegalMove(int side) {
             return true;
     }
     return false;
+}
+
+namespace {
+
+// The move-stack row the line is checked in: the last, which only the
+// deepest search reaches, saved and put back around the check.
+constexpr int kScratchRow = kMaxPly - 1;
+
+// Whether the move (from, to, kind) is one of a side's legal moves now.
+bool IsLegalMove(int side, int from, int to, int kind) {
+    if (from < 0 || from > 63 || to < 0 || to > 63 || Board[from] == EMPTY) return false;
+    int count = GenerateMoves(side, CastleMaskFromRights(), kScratchRow);
+    for (int i = 0; i < count; i++) {
+        if (MoveStack.from[kScratchRow][i] == from && MoveStack.to[kScratchRow][i] == to &&
+            MoveStack.kind[kScratchRow][i] == kind)
+            return KeepsKingSafe(side, from, to, kind);
+    }
+    return false;
+}
+
+}  // namespace
+
+SearchLine PlayableLine(const SearchLine& line, int side) {
+    // 1. Keep what the replay changes: the position, the record's length
+    // and the entries it writes past it, the scratch row.
+    BoardSnapshot saved;
+    saved.Save();
+    const int savedLength = GameLength, savedVictim = LastMoveVictim;
+    const int room = kGameRecordSize - GameLength;
+    const int length = line.length < room ? line.length : room;
+    struct RecordEntry {
+        int from, to, captured;
+    } record[SearchLine::kMaxLength];
+    for (int k = 0; k < length; k++)
+        record[k] = {GameRecord.from[GameLength + k], GameRecord.to[GameLength + k],
+                     GameRecord.captured[GameLength + k]};
+    struct Row {
+        int kind[kMaxMovesPerPly], from[kMaxMovesPerPly], to[kMaxMovesPerPly],
+            score[kMaxMovesPerPly];
+    } row;
+    std::memcpy(row.kind, MoveStack.kind[kScratchRow], sizeof row.kind);
+    std::memcpy(row.from, MoveStack.from[kScratchRow], sizeof row.from);
+    std::memcpy(row.to, MoveStack.to[kScratchRow], sizeof row.to);
+    std::memcpy(row.score, MoveStack.score[kScratchRow], sizeof row.score);
+
+    // 2. Play the line move by move while each is legal; the record grows
+    // with it, so that an en passant capture finds its double step.
+    SearchLine playable;
+    for (int k = 0; k < length; k++) {
+        const int mover = (side + k) & 1;
+        const int from = line.from[k], to = line.to[k], kind = line.kind[k];
+        if (!IsLegalMove(mover, from, to, kind)) break;
+        SideToMove = mover;
+        PlayMove(from, to, kind);
+        GameRecord.from[GameLength] = from;
+        GameRecord.to[GameLength] = to;
+        GameRecord.captured[GameLength] = LastMoveVictim;
+        GameLength++;
+        playable.from[k] = from;
+        playable.to[k] = to;
+        playable.kind[k] = kind;
+        playable.length = k + 1;
+    }
+
+    // 3. Put everything back.
+    for (int k = 0; k < length; k++) {
+        GameRecord.from[savedLength + k] = record[k].from;
+        GameRecord.to[savedLength + k] = record[k].to;
+        GameRecord.captured[savedLength + k] = record[k].captured;
+    }
+    GameLength = savedLength;
+    LastMoveVictim = savedVictim;
+    saved.Restore();
+    std::memcpy(MoveStack.kind[kScratchRow], row.kind, sizeof row.kind);
+    std::memcpy(MoveStack.from[kScratchRow], row.from, sizeof row.from);
+    std::memcpy(MoveStack.to[kScratchRow], row.to, sizeof row.to);
+    std::memcpy(MoveStack.score[kScratchRow], row.score, sizeof row.score);
+    return playable;
 }
 
 bool ThirdRepetition(int entry) {

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "search/report.h"
+
 namespace velmorant {
 
 // Reads the two squares and the promotion letter of a move token such as
@@ -29,6 +31,13 @@ void RecordGameMove(int side, int from, int to);
 // Whether a side has a legal move in the current position (uses move-stack
 // row 0).
 bool HasLegalMove(int side);
+
+// The longest beginning of a line of moves from the current position, side
+// to move first, in which every move is legal in turn; it ends where the
+// first stale or impossible move would stand. The position, the game record
+// and the move stack are left as they were, so it may be asked between two
+// iterations of a search.
+SearchLine PlayableLine(const SearchLine& line, int side);
 
 // Whether the position just entered in HashHistory at `entry` has occurred
 // twice before with the same side to move.

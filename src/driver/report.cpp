@@ -6,6 +6,7 @@
 #include "driver/benchmark.h"
 #include "driver/settings.h"
 #include "driver/uci.h"
+#include "driver/xboard.h"
 
 namespace velmorant {
 
@@ -16,24 +17,30 @@ void ReportIteration(const IterationReport& report) {
         UciIteration(report);
     else
         AnnounceIteration(report);
+    XboardNoteIteration(report.depth);
 }
 
 void ReportMove(const MoveReport& report) {
     if (BenchMode == kSignatureBench) return;
     // A UCI GUI hears of the move in "bestmove", once the search is over.
+    // xboard hears of a move found while pondering only once the expected
+    // reply has come, and of none found in analysis.
     if (UciMode)
         UciMove(report);
-    else
+    else if (XboardMoveWanted())
         AnnounceMove(report);
 }
 
 void ReportRootMove(const RootMoveReport& report) {
     if (BenchMode == kSignatureBench) return;
-    if (UciMode) UciRootMove(report);
+    if (UciMode)
+        UciRootMove(report);
+    else
+        XboardRootMove(report);
 }
 
 bool SearchInterrupted() {
-    return UciMode && UciSearchInterrupted();
+    return UciMode ? UciSearchInterrupted() : XboardSearchInterrupted();
 }
 
 }  // namespace velmorant

@@ -30,6 +30,9 @@ int PlayAgain = 1;
 int ForceMode;
 int PostMode;
 int AnalyzeMode;
+int ProtocolVersion;
+int PonderMode;
+int MoveTimeHundredths;
 int EngineRating;
 int OpponentRating;
 

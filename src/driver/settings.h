@@ -19,11 +19,22 @@ extern int WaitForInput;  // 1 = the opponent moves next, 0 = the engine
 extern int PlayAgain;     // start another game cycle when this one ends
 
 // Input-side settings.
-extern int ForceMode;     // moves are entered without the engine replying
-extern int PostMode;      // print thinking lines
-extern int AnalyzeMode;   // xboard analysis mode
-extern int EngineRating;  // from "rating"; informational
+extern int ForceMode;        // moves are entered without the engine replying
+extern int PostMode;         // print thinking lines
+extern int AnalyzeMode;      // xboard analysis mode
+extern int ProtocolVersion;  // the version an xboard GUI gave with "protover"; 0 before it
+extern int PonderMode;
+extern int MoveTimeHundredths;  // "st" with a fraction of a second, cs; 0 = none       // think on
+                                // the opponent's time ("hard"; "easy" clears it)
+extern int EngineRating;        // from "rating"; informational
 extern int OpponentRating;
+
+// Whether the GUI speaks version 2 or later of the xboard protocol: it has
+// said so with "protover", and hears moves as "move e2e4", mates as
+// 100000 + N and lines of moves separated by blanks.
+inline bool XboardVersion2() {
+    return XboardMode && ProtocolVersion >= 2;
+}
 
 // Opens a log in the working directory for writing from empty. Only a plain
 // file of that one name is written: a symbolic link is not followed, a file

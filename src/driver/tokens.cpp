@@ -164,6 +164,40 @@ bool InputLineWaiting() {
     }
 }
 
+void TakeWaitingLines(const std::function<bool(const std::string& line)>& take) {
+    // 1. Bring in what has arrived, without waiting.
+    InputLineWaiting();
+    for (pollfd fd{0, POLLIN, 0}; UnreadLength() <= kMaxLineLength && poll(&fd, 1, 0) > 0;) {
+        if (!ReadMoreInput()) break;
+    }
+
+    // 2. Each whole line in turn; a line taken is cut out of the buffer.
+    size_t start = InputPos;
+    while (start < InputBuffer.size()) {
+        const char* begin = InputBuffer.data() + start;
+        const void* end = std::memchr(begin, '\n', InputBuffer.size() - start);
+        if (!end) break;
+        const size_t length = static_cast<const char*>(end) - begin;
+        std::string line(begin, length);
+        std::erase(line, '\r');
+        if (take(line))
+            InputBuffer.erase(start, length + 1);
+        else
+            start += length + 1;
+    }
+}
+
+void WaitForInputLine() {
+    while (!InputLineWaiting()) {
+        pollfd fd{0, POLLIN, 0};
+        poll(&fd, 1, -1);
+    }
+}
+
+bool InputClosed() {
+    return InputEnded;
+}
+
 bool NextTokenIs(const char* word) {
     SkipBlanks();
     const size_t length = std::strlen(word);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace velmorant {
@@ -35,6 +36,19 @@ LineRead ReadLine(std::string& line);
 // Whether ReadLine can take something without waiting: a whole line, a line
 // longer than kMaxLineLength, or the end of input. Never blocks.
 bool InputLineWaiting();
+
+// Looks at each whole line waiting on standard input, in order, without
+// blocking: `take` is shown each (without its newline or carriage returns),
+// and a line it takes is removed from the input; the others stay, in their
+// order, to be read later.
+void TakeWaitingLines(const std::function<bool(const std::string& line)>& take);
+
+// Blocks until a whole line, or the end of input, waits to be read.
+void WaitForInputLine();
+
+// Whether the input has ended (nothing more will come after what is
+// buffered).
+bool InputClosed();
 
 // Whether the next token waiting on standard input is `word`; reads (and
 // blocks) as far as needed to tell, but consumes nothing but blanks.

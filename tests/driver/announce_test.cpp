@@ -61,5 +61,34 @@ TEST(Announce, ThinkingLineAndPrincipalVariationText) {
     }
 }
 
+// A GUI of xboard version 2 reads mates as 100000 + N moves (mating) and
+// -100000 - N (mated), other scores in hundredths, and the time of this
+// search, with the moves of the line separated by blanks, each with its
+// promotion letter.
+TEST(Announce, XboardVersion2ThinkingLine) {
+    struct Score {
+        int score, shown;
+    } scores[] = {
+        {999999, 100001},   {999998, 100002},   {999990, 100010}, {-999998, -100001},
+        {-999997, -100002}, {-999999, -100000}, {1234, 123},      {-15, -1},
+        {999599, 99959},    {-999599, -99959},
+    };
+    for (const Score& s : scores) EXPECT_EQ(XboardScore(s.score), s.shown) << s.score;
+
+    IterationReport report{};
+    report.depth = 7;
+    report.score = 999998;
+    report.elapsed = 42;
+    report.lastClockRead = 3;
+    report.nodes = 12345;
+    const int moves[][3] = {{E7, E8, WQUEEN}, {A8, A1, 0}, {B2, B1, BKNIGHT}};
+    for (const auto& m : moves) {
+        report.line.from[report.line.length] = m[0];
+        report.line.to[report.line.length] = m[1];
+        report.line.kind[report.line.length++] = m[2];
+    }
+    EXPECT_EQ(XboardThinkingLine(report), "7 100002 42 12345 e7e8q a8a1 b2b1n\n");
+}
+
 }  // namespace
 }  // namespace velmorant

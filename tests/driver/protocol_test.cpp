@@ -24,12 +24,14 @@ std::string Output(std::vector<std::string> args, const std::string& input) {
 TEST(XboardProtocol, HandshakeAnswersWithTheFeatureList) {
     std::string out =
         Output({"xboard"}, "xboard\nprotover 2\naccepted setboard\nrejected san\nping 17\nquit\n");
-    EXPECT_EQ(out, "feature myname=\"Velmorant " VELMORANT_VERSION
-                   "\" setboard=1 ping=1 usermove=0 san=0 time=1 draw=0 "
-                   "sigint=0 sigterm=0 analyze=0 colors=1 reuse=1 playother=0 variants=\"normal\" "
-                   "done=1\n"
-                   "pong 17\n"
-                   "Bye, Thanks for the match.\n");
+    EXPECT_EQ(
+        out,
+        "feature myname=\"Velmorant " VELMORANT_VERSION
+        "\" setboard=1 ping=1 usermove=0 san=0 time=1 draw=0 "
+        "sigint=0 sigterm=0 analyze=1 memory=1 colors=1 reuse=1 playother=0 variants=\"normal\" "
+        "done=1\n"
+        "pong 17\n"
+        "Bye, Thanks for the match.\n");
 }
 
 TEST(XboardProtocol, PingIsAnsweredAfterTheMoveBeforeIt) {

@@ -1,0 +1,47 @@
+// The xboard GUI's side of a search, once it speaks version 2 of the
+// protocol: the input read while the engine thinks ("?" moves at once, "."
+// asks for the search's status), analysis, and thinking on the opponent's
+// time.
+#pragma once
+
+#include "search/report.h"
+
+namespace velmorant {
+
+// Asked at every clock check of a search: reads the input that waits without
+// blocking, acts at once on what cannot wait, keeps the rest in order for
+// after the search, and says whether the search must stop.
+bool XboardSearchInterrupted();
+
+// The iterations and root moves the search reports, for the status line.
+void XboardNoteIteration(int depth);
+void XboardRootMove(const RootMoveReport& report);
+
+// The most nodes a search for a GUI of version 2 goes between two looks at
+// the input.
+constexpr int kXboardCheckNodes = 20000;
+
+// The engine's move, reported by the search: false when it must not be
+// announced, because it was found on the opponent's time for a reply the
+// opponent did not make. While the reply is still awaited, waits for it.
+bool XboardMoveWanted();
+
+// Analysis: searches the current position, printing thinking lines and
+// playing nothing, until input waits to be read or the search ends. Called
+// by the opponent's turn before each command while analysing.
+void Analyse();
+
+// Thinking on the opponent's time, at the start of the opponent's turn:
+// when pondering is on and the last search expects a reply, plays that reply
+// and searches the position after it until the opponent moves. On the
+// expected move the search goes on as the engine's move, keeping the time it
+// has had, and true is returned with the engine's move played and announced
+// (the game score in `score`). On any other input the expected reply is
+// taken back, and false is returned for the turn to read the input.
+bool PonderTurn(int& score);
+
+// When the engine's clock started for its last move: the start of its
+// search, or, after pondering, the moment the opponent's expected move came.
+int EngineClockStart();
+
+}  // namespace velmorant

@@ -1,0 +1,373 @@
+// xboard GUIs of protocol version 2, end to end through the engine binary:
+// what the GUI sees, in order. A session without "protover" keeps the older
+// behaviour.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine_process.h"
+#include "engine_run.h"
+#include "replay.h"
+
+namespace velmorant {
+namespace {
+
+using testing::EngineOptions;
+using testing::EngineProcess;
+using testing::EngineRun;
+using testing::RunEngine;
+
+// A quiet middle game that no book knows.
+constexpr const char* kMiddleGame = "2r3k1/pp3pp1/4p2p/3n4/3P4/P4N2/1P3PPP/2R3K1 w - - 0 25";
+
+const char* kHandshake = "xboard\nprotover 2\n";
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> Words(const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+EngineRun Session(const std::string& input, std::vector<std::string> args = {"xboard"}) {
+    EngineOptions options;
+    options.args = std::move(args);
+    options.input = input;
+    EngineRun run = RunEngine(options);
+    EXPECT_EQ(run.status, 0) << run.out;
+    return run;
+}
+
+// A thinking line of version 2: depth, score, time, nodes and moves.
+bool IsThinkingLine(const std::string& line) {
+    std::vector<std::string> words = Words(line);
+    if (words.size() < 4) return false;
+    for (int i = 0; i < 4; i++)
+        if (words[i].find_first_not_of("-0123456789") != std::string::npos) return false;
+    return true;
+}
+
+// Whether the moves of a thinking line can be played in turn from a
+// position (after the moves given).
+bool LinePlayable(const std::string& line, const char* fen,
+                  const std::vector<std::string>& before) {
+    testing::ReplayStart(fen);
+    for (const std::string& move : before)
+        if (!testing::ReplayMove(move)) return false;
+    std::vector<std::string> words = Words(line);
+    for (size_t i = 4; i < words.size(); i++)
+        if (!testing::ReplayMove(words[i])) return false;
+    return true;
+}
+
+// Lines up to and including the first that starts with `prefix`.
+std::vector<std::string> ReadUntil(EngineProcess& engine, const std::string& prefix) {
+    std::vector<std::string> lines;
+    std::string line;
+    while (engine.ReadLine(line, 60000)) {
+        lines.push_back(line);
+        if (line.rfind(prefix, 0) == 0) break;
+    }
+    return lines;
+}
+
+TEST(XboardVersion2, ThinkingLinesKeepToTheDepthAndShowPlayableMovesAndTheMove) {
+    EngineRun run =
+        Session(std::string(kHandshake) + "post\nsd 3\nsetboard " + kMiddleGame + "\ngo\nquit\n");
+    int thinking = 0;
+    std::string move;
+    for (const std::string& line : Lines(run.out)) {
+        if (IsThinkingLine(line)) {
+            thinking++;
+            EXPECT_LE(std::stoi(line), 3) << line;
+            EXPECT_EQ(line.find(';'), std::string::npos) << line;
+            EXPECT_TRUE(LinePlayable(line, kMiddleGame, {})) << line;
+        } else if (line.rfind("move ", 0) == 0) {
+            move = line.substr(5);
+        }
+    }
+    EXPECT_GE(thinking, 2) << run.out;
+    testing::ReplayStart(kMiddleGame);
+    EXPECT_TRUE(testing::ReplayMove(move)) << run.out;
+    EXPECT_EQ(run.out.find(". ... "), std::string::npos) << run.out;
+}
+
+TEST(XboardVersion2, MatesAreShownInMovesBeyondOneHundredThousand) {
+    struct Case {
+        const char* fen;
+        const char* score;  // of the last thinking line
+    } cases[] = {
+        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "100001"},  // the engine mates in one
+        {"7k/p7/6K1/8/8/8/8/1R6 b - - 0 1", "-100001"},   // every move is mated in one
+        {"7k/8/5K2/8/8/8/8/6R1 w - - 0 1", "100002"},     // mate in two
+    };
+    for (const Case& c : cases) {
+        EngineRun run =
+            Session(std::string(kHandshake) + "post\nsd 5\nsetboard " + c.fen + "\ngo\nquit\n");
+        std::string last;
+        for (const std::string& line : Lines(run.out))
+            if (IsThinkingLine(line)) last = line;
+        std::vector<std::string> words = Words(last);
+        ASSERT_GE(words.size(), 4u) << run.out;
+        EXPECT_EQ(words[1], c.score) << c.fen << "\n" << run.out;
+        EXPECT_TRUE(LinePlayable(last, c.fen, {})) << last;
+    }
+}
+
+TEST(XboardVersion2, BookHintAndFractionalSearchTime) {
+    // "bk" lists the book's moves, each line led by a blank, then an empty
+    // line; the book stays on, so the engine still plays from it.
+    EngineRun run = Session(std::string(kHandshake) + "bk\ngo\nquit\n");
+    std::vector<std::string> lines = Lines(run.out);
+    size_t i = 1;  // after the feature line
+    ASSERT_GT(lines.size(), 3u) << run.out;
+    bool listsE4 = false;
+    for (; i < lines.size() && !lines[i].empty(); i++) {
+        EXPECT_EQ(lines[i][0], ' ') << lines[i];
+        if (lines[i].rfind(" e2e4", 0) == 0) listsE4 = true;
+    }
+    EXPECT_TRUE(listsE4) << run.out;
+    ASSERT_LT(i + 1, lines.size()) << run.out;
+    EXPECT_EQ(lines[i + 1], "move e2e4") << run.out;
+
+    // Out of the book: nothing but the empty line. "st 0.5" is taken whole,
+    // and "hint" names a reply the engine expects that can be played.
+    run = Session(std::string(kHandshake) + "setboard " + kMiddleGame +
+                  "\nbk\nst 0.5\ngo\nhint\nquit\n");
+    lines = Lines(run.out);
+    ASSERT_GE(lines.size(), 4u) << run.out;
+    EXPECT_EQ(lines[1], "") << run.out;
+    EXPECT_EQ(run.out.find("Error"), std::string::npos) << run.out;
+    ASSERT_EQ(lines[2].rfind("move ", 0), 0u) << run.out;
+    ASSERT_EQ(lines[3].rfind("Hint: ", 0), 0u) << run.out;
+    testing::ReplayStart(kMiddleGame);
+    EXPECT_TRUE(testing::ReplayMove(lines[2].substr(5)));
+    EXPECT_TRUE(testing::ReplayMove(lines[3].substr(6))) << run.out;
+}
+
+// "memory" sizes the transposition table: 16 MB in all leave it the size
+// it has by default (the pawn tables take 4), 5 MB shrink it, and a search
+// to the same depth then visits other nodes.
+TEST(XboardVersion2, MemorySizesTheTranspositionTable) {
+    auto nodes = [](const std::string& memory) {
+        EngineRun run = Session(std::string(kHandshake) + memory + "post\nsd 6\nsetboard " +
+                                kMiddleGame + "\ngo\nquit\n");
+        std::string last;
+        for (const std::string& line : Lines(run.out))
+            if (IsThinkingLine(line)) last = line;
+        std::vector<std::string> words = Words(last);
+        EXPECT_GE(words.size(), 4u) << run.out;
+        return words.size() >= 4 ? words[3] : "";
+    };
+    const std::string byDefault = nodes("");
+    EXPECT_EQ(nodes("memory 16\n"), byDefault);
+    EXPECT_NE(nodes("memory 5\n"), byDefault);
+}
+
+TEST(XboardVersion2, WithoutProtoverTheOlderProtocolStays) {
+    // No "protover": "sd" is discarded, "bk" switches the book off, moves
+    // are announced as "1. ... e2e4" and lines keep their ";".
+    // Their moves too can all be played in turn.
+    EngineRun run = Session("post\nsd 2\nbk\nst 1\ngo\nquit\n");
+    bool deeper = false;
+    for (const std::string& line : Lines(run.out)) {
+        if (!IsThinkingLine(line)) continue;
+        if (std::stoi(line) > 2) deeper = true;
+        std::vector<std::string> words = Words(line);
+        ASSERT_EQ(words.size(), 5u) << line;
+        EXPECT_EQ(words[4].back(), ';') << line;
+        testing::ReplayStart();
+        std::istringstream moves(words[4]);
+        for (std::string move; std::getline(moves, move, ';');)
+            EXPECT_TRUE(testing::ReplayMove(move)) << move << " in " << line;
+    }
+    EXPECT_TRUE(deeper) << run.out;
+    EXPECT_NE(run.out.find("\n1. ... "), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("move "), std::string::npos) << run.out;
+}
+
+TEST(XboardVersion2, QuestionMarkMovesAtOnce) {
+    EngineProcess engine({"xboard"});
+    engine.Send("xboard");
+    engine.Send("protover 2");
+    engine.Send("post");
+    engine.Send(std::string("setboard ") + kMiddleGame);
+    engine.Send("st 100000");
+    engine.Send("go");
+    std::vector<std::string> lines = ReadUntil(engine, "4 ");  // thinking has begun
+    engine.Send("?");
+    lines = ReadUntil(engine, "move ");
+    ASSERT_FALSE(lines.empty());
+    ASSERT_EQ(lines.back().rfind("move ", 0), 0u) << lines.back();
+    testing::ReplayStart(kMiddleGame);
+    EXPECT_TRUE(testing::ReplayMove(lines.back().substr(5)));
+    engine.Send("quit");
+    EXPECT_EQ(engine.Finish(), 0);
+}
+
+TEST(XboardVersion2, AnalysisFollowsThePositionAndNeverPlays) {
+    EngineProcess engine({"xboard"});
+    engine.Send("xboard");
+    engine.Send("protover 2");
+    engine.Send("new");
+    engine.Send("post");
+    engine.Send("analyze");
+    // Thinking lines for White, from the book's own position: no book move.
+    std::vector<std::string> seen = ReadUntil(engine, "3 ");
+    ASSERT_FALSE(seen.empty());
+    EXPECT_TRUE(LinePlayable(seen.back(), nullptr, {})) << seen.back();
+    engine.Send(".");
+    std::vector<std::string> lines = ReadUntil(engine, "stat01: ");
+    seen.insert(seen.end(), lines.begin(), lines.end());
+    ASSERT_EQ(lines.back().rfind("stat01: ", 0), 0u);
+    // Time, nodes, depth, root moves left and in all, the move searched.
+    std::vector<std::string> status = Words(lines.back());
+    ASSERT_EQ(status.size(), 7u) << lines.back();
+    EXPECT_EQ(status[5], "20");
+    EXPECT_LT(std::stoi(status[4]), 20);
+    testing::ReplayStart();
+    EXPECT_TRUE(testing::ReplayMove(status[6])) << lines.back();
+
+    // A move: the lines now start with Black's reply.
+    engine.Send("e2e4");
+    engine.Send("ping 1");
+    lines = ReadUntil(engine, "pong 1");
+    seen.insert(seen.end(), lines.begin(), lines.end());
+    lines = ReadUntil(engine, "3 ");
+    seen.insert(seen.end(), lines.begin(), lines.end());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(LinePlayable(lines.back(), nullptr, {"e2e4"})) << lines.back();
+
+    // "undo", then a position set up, then "new": each is analysed in turn.
+    engine.Send("undo");
+    engine.Send("ping 2");
+    lines = ReadUntil(engine, "pong 2");
+    seen.insert(seen.end(), lines.begin(), lines.end());
+    lines = ReadUntil(engine, "3 ");
+    seen.insert(seen.end(), lines.begin(), lines.end());
+    EXPECT_TRUE(LinePlayable(lines.back(), nullptr, {})) << lines.back();
+    engine.Send(std::string("setboard ") + kMiddleGame);
+    engine.Send("ping 3");
+    lines = ReadUntil(engine, "pong 3");
+    seen.insert(seen.end(), lines.begin(), lines.end());
+    lines = ReadUntil(engine, "3 ");
+    seen.insert(seen.end(), lines.begin(), lines.end());
+    EXPECT_TRUE(LinePlayable(lines.back(), kMiddleGame, {})) << lines.back();
+
+    // "exit" ends it; nothing was ever played.
+    engine.Send("exit");
+    engine.Send("ping 4");
+    lines = ReadUntil(engine, "pong 4");
+    seen.insert(seen.end(), lines.begin(), lines.end());
+    engine.Send("quit");
+    EXPECT_EQ(engine.Finish(), 0);
+    for (const std::string& line : seen) EXPECT_NE(line.rfind("move ", 0), 0u) << line;
+}
+
+TEST(XboardVersion2, PonderingAnswersTheExpectedReplyAndSurvivesAnother) {
+    EngineProcess engine({"xboard"});
+    engine.Send("xboard");
+    engine.Send("protover 2");
+    engine.Send("new");
+    engine.Send("hard");
+    engine.Send("level 0 2 0");
+    engine.Send(std::string("setboard ") + kMiddleGame);
+    engine.Send("time 12000");
+    engine.Send("otim 12000");
+    engine.Send("go");
+    std::vector<std::string> lines = ReadUntil(engine, "move ");
+    ASSERT_EQ(lines.back().rfind("move ", 0), 0u);
+    std::vector<std::string> game = {lines.back().substr(5)};
+
+    // A "ping" is answered while the engine ponders, which goes on: the
+    // reply it expects, then that reply, and its answer follows.
+    engine.Send("ping 7");
+    lines = ReadUntil(engine, "pong 7");
+    ASSERT_EQ(lines.back(), "pong 7");
+    engine.Send("hint");
+    lines = ReadUntil(engine, "Hint: ");
+    ASSERT_EQ(lines.back().rfind("Hint: ", 0), 0u);
+    game.push_back(lines.back().substr(6));
+    engine.Send("time 11000");
+    engine.Send("otim 12000");
+    engine.Send(game.back());
+    lines = ReadUntil(engine, "move ");
+    ASSERT_EQ(lines.back().rfind("move ", 0), 0u);
+    game.push_back(lines.back().substr(5));
+
+    // Another reply than the one expected: the answer is a move of the
+    // position that reply made.
+    engine.Send("hint");
+    lines = ReadUntil(engine, "Hint: ");
+    ASSERT_EQ(lines.back().rfind("Hint: ", 0), 0u);
+    testing::ReplayStart(kMiddleGame);
+    for (const std::string& move : game) ASSERT_TRUE(testing::ReplayMove(move)) << move;
+    std::string other;
+    for (const char* candidate : {"a7a6", "a7a5", "b7b6", "g7g6", "f7f6"})
+        if (candidate != lines.back().substr(6)) {
+            testing::ReplayStart(kMiddleGame);
+            for (const std::string& move : game) testing::ReplayMove(move);
+            if (testing::ReplayMove(candidate)) {
+                other = candidate;
+                break;
+            }
+        }
+    ASSERT_FALSE(other.empty());
+    game.push_back(other);
+    engine.Send("time 10000");
+    engine.Send("otim 11000");
+    engine.Send(other);
+    lines = ReadUntil(engine, "move ");
+    ASSERT_EQ(lines.back().rfind("move ", 0), 0u);
+    game.push_back(lines.back().substr(5));
+    testing::ReplayStart(kMiddleGame);
+    for (const std::string& move : game) EXPECT_TRUE(testing::ReplayMove(move)) << move;
+
+    // "easy", and the engine waits quietly for the next move.
+    engine.Send("easy");
+    engine.Send("ping 5");
+    lines = ReadUntil(engine, "pong 5");
+    EXPECT_EQ(lines.back(), "pong 5");
+    engine.Send("quit");
+    EXPECT_EQ(engine.Finish(), 0);
+}
+
+TEST(XboardVersion2, AMoveAfterAStrayAnalyzeIsNotAnswered) {
+    EngineRun run = Session(std::string(kHandshake) + "new\nanalyze\ne2e4\nexit\nping 1\nquit\n");
+    size_t pong = run.out.find("pong 1");
+    ASSERT_NE(pong, std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("move "), std::string::npos) << run.out;
+}
+
+TEST(Console, HelpListsTheCommandsOneLineEach) {
+    EngineRun run = Session("help\nquit\n", {});
+    std::vector<std::string> lines = Lines(run.out);
+    for (const char* word : {"new", "go", "force", "undo", "setboard", "sd", "st", "level", "post",
+                             "analyze", "bk", "hint", "hard", "bench", "perft", "quit", "help"}) {
+        int count = 0;
+        for (const std::string& line : lines)
+            if (Words(line).size() >= 2 && Words(line)[0] == word) count++;
+        EXPECT_EQ(count, 1) << word << "\n" << run.out;
+    }
+}
+
+TEST(Console, TheEnginesMatingMoveIsShownBeforeTheResult) {
+    EngineRun run = Session("setboard 6k1/5ppp/8/8/8/8/8/R5K1 w - -\ngo\nquit\n", {"-fd", "3"});
+    size_t move = run.out.find("\na1a8\n");
+    size_t result = run.out.find("White mates!");
+    ASSERT_NE(move, std::string::npos) << run.out;
+    ASSERT_NE(result, std::string::npos) << run.out;
+    EXPECT_LT(move, result);
+}
+
+}  // namespace
+}  // namespace velmorant
