@@ -16,14 +16,14 @@
 # Nothing is installed here; on Debian the peers are
 #     apt-get install hoichess sjeng stockfish
 #
-# usage: bench/versus.sh [seconds] [perft-runs] [build-dir]
-#        (defaults: 10 s a position, 1 perft run a position and engine,
-#        build-release beside this script's repo)
+# usage: bench/versus.sh [seconds] [runs] [build-dir]
+#        (defaults: 10 s a position, 1 run of each search and perft, whose
+#        median is taken; build-release beside this script's repo)
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-10}"
-perft_runs="${2:-1}"
+runs="${2:-1}"
 build="${3:-$root/build-release}"
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -64,6 +64,12 @@ perft_positions=(
     "start|rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1|6"
     "kiwipete|r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1|5"
 )
+
+# The median of the numbers given as arguments.
+median() {
+    printf "%s\n" "$@" | sort -g | awk '{ v[NR] = $1 } END {
+        if (NR % 2) print v[(NR + 1) / 2]; else printf "%.3f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
 
 # --- Search ------------------------------------------------------------------
 
@@ -146,7 +152,7 @@ engines=(velmorant)
 [[ -n "$hoichess" ]] && engines+=(hoichess)
 [[ -n "$sjeng" ]] && engines+=(sjeng)
 
-echo "Search: ${seconds} s a position, nodes per CPU second"
+echo "Search: ${seconds} s a position, nodes per CPU second, median of $runs"
 header="$(printf "  %-9s" position)"
 for engine in "${engines[@]}"; do header+="$(printf " %12s" "$engine")"; done
 for engine in "${engines[@]:1}"; do header+="$(printf " %12s" "vs $engine")"; done
@@ -160,15 +166,22 @@ ratio() {
 
 for entry in "${positions[@]}"; do
     IFS='|' read -r name fen <<<"$entry"
-    declare -A speed=()
+    declare -A speed=() samples=()
     row="$(printf "  %-9s" "$name")"
+    for ((run = 1; run <= runs; run++)); do
+        for engine in "${engines[@]}"; do
+            result="$(search_speed "$engine" "$fen")"
+            if [[ -n "$result" ]]; then
+                read -r nodes ticks <<<"$result"
+                samples[$engine]="${samples[$engine]:-} $((nodes * ticks_per_second / ticks))"
+            fi
+        done
+    done
     for engine in "${engines[@]}"; do
-        result="$(search_speed "$engine" "$fen")"
-        if [[ -n "$result" ]]; then
-            read -r nodes ticks <<<"$result"
-            speed[$engine]=$((nodes * ticks_per_second / ticks))
-        else
-            speed[$engine]=""
+        speed[$engine]=""
+        # shellcheck disable=SC2086
+        if [[ -n "${samples[$engine]:-}" ]]; then
+            speed[$engine]="$(median ${samples[$engine]} | cut -d. -f1)"
         fi
         row+="$(printf " %12s" "${speed[$engine]:--}")"
     done
@@ -180,12 +193,6 @@ done
 echo
 
 # --- Perft -------------------------------------------------------------------
-
-# The median of the numbers given as arguments.
-median() {
-    printf "%s\n" "$@" | sort -g | awk '{ v[NR] = $1 } END {
-        if (NR % 2) print v[(NR + 1) / 2]; else printf "%.3f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
 
 # Runs one engine's perft as a whole command; prints "leaves cpu-seconds".
 perft_speed() {
@@ -207,7 +214,7 @@ perft_engines=(velmorant)
 [[ -n "$sjeng" ]] && perft_engines+=(sjeng)
 [[ -n "$stockfish" ]] && perft_engines+=(stockfish)
 
-echo "Perft: leaves per CPU second of the whole command, median of $perft_runs"
+echo "Perft: leaves per CPU second of the whole command, median of $runs"
 header="$(printf "  %-9s %5s %10s" position depth leaves)"
 for engine in "${perft_engines[@]}"; do header+="$(printf " %12s" "$engine")"; done
 for engine in "${perft_engines[@]:1}"; do header+="$(printf " %12s" "vs $engine")"; done
@@ -216,7 +223,7 @@ status=0
 for entry in "${perft_positions[@]}"; do
     IFS='|' read -r name fen depth <<<"$entry"
     declare -A cpu=() count=()
-    for ((run = 1; run <= perft_runs; run++)); do
+    for ((run = 1; run <= runs; run++)); do
         for engine in "${perft_engines[@]}"; do
             read -r leaves secs <<<"$(perft_speed "$engine" "$fen" "$depth")"
             count[$engine]="$leaves"
