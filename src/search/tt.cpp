@@ -16,12 +16,22 @@ TTEntry TranspositionTable[2][kTTEntries];
 // Probing and storing switched on; the game loop and the benchmarks decide it.
 int TTEnabled = 1;
 
+namespace {
+
+// Whether a slot may have been written since the table was last emptied;
+// emptying a table that is still empty is skipped (16 MB of writes that
+// would also bring every page of the table into memory).
+bool TableWritten = true;
+
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // Functions
 // ---------------------------------------------------------------------------
 
 void ClearHashTables() {
-    std::memset(TranspositionTable, 0, sizeof(TranspositionTable));
+    if (TableWritten) std::memset(TranspositionTable, 0, sizeof(TranspositionTable));
+    TableWritten = false;
     ClearPawnHash();
 }
 
@@ -76,6 +86,7 @@ void StoreHash(std::uint64_t key1, std::uint64_t key2, int ply, int d, int moveF
     if (!TTEnabled) return;
 
     // 2. The slot is overwritten whatever it holds.
+    TableWritten = true;
     TTEntry& e = TranspositionTable[side ? 1 : 0][TTIndex(key2)];
     e.key1Low = static_cast<std::uint32_t>(key1);
     e.key1High = static_cast<std::uint32_t>(key1 >> 32);
