@@ -126,8 +126,8 @@ std::string PositionFen() {
                      (FileOf(to) < 7 && Board[to + 1] == enemy);
         if (doubleStep && ready) {
             int square = (from + to) / 2;
-            passed = {static_cast<char>('a' + FileOf(square)),
-                      static_cast<char>('1' + RankOf(square))};
+            passed = std::string(1, static_cast<char>('a' + FileOf(square))) +
+                     static_cast<char>('1' + RankOf(square));
         }
     }
     return fen + " " + passed;
