@@ -7,6 +7,7 @@
 #include "board/board.h"
 #include "board/geometry.h"
 #include "board/setup.h"
+#include "driver/newgame.h"
 #include "eval/eval.h"
 
 namespace {
@@ -29,12 +30,10 @@ const BenchPosition kPositions[] = {
 };
 
 void SetUp(const char* fen) {
-    KingSlot = 9;
-    InitGame();
+    StartNewGame();
     LoadFen(fen);
     RebuildPieceLists();
-    CastleFlags = (WCanCastle ? (WCastleKingside ? 1 : 0) | (WCastleQueenside ? 2 : 0) : 0) |
-                  (BCanCastle ? (BCastleKingside ? 4 : 0) | (BCastleQueenside ? 8 : 0) : 0);
+    CastleFlags = CastleMaskFromRights();
     GameLength = 30;
     RefreshPieceCount();
 }

@@ -1,6 +1,7 @@
 // The command stream: the whole of standard input as a GUI or a person sends
 // it, read by the interpreter through descriptor 0 exactly as the program
-// reads it, with the game cycles and turns of the game loop around it.
+// reads it, through the program's own game cycles and turns (its output
+// silenced).
 //
 // The input is written into a pipe that stays open on descriptor 0, followed
 // by a few "quit" lines and an end marker; after the game loop has quit, the
@@ -27,10 +28,12 @@
 #include "board/geometry.h"
 #include "board/hash.h"
 #include "board/move.h"
+#include "board/notation.h"
 #include "board/setup.h"
 #include "driver/game.h"
 #include "driver/history.h"
 #include "driver/input.h"
+#include "driver/newgame.h"
 #include "driver/settings.h"
 #include "fuzz_support.h"
 #include "search/search.h"
@@ -86,129 +89,56 @@ void WriteAll(const std::string& text) {
     }
 }
 
-// The promotion letter of the piece a pawn became, for the legality check.
-char LetterOfPiece(int piece) {
-    switch (piece) {
-        case WKNIGHT:
-        case BKNIGHT:
-            return 'n';
-        case WBISHOP:
-        case BBISHOP:
-            return 'b';
-        case WROOK:
-        case BROOK:
-            return 'r';
-        default:
-            return 'q';
-    }
+// The engine's move, checked against the position it was chosen in: the
+// piece a pawn became names the promotion.
+void CheckEngineMove(const BoardSnapshot& before, int side) {
+    BoardSnapshot after;
+    after.Save();
+    const int from = LastMoveFrom, to = LastMoveTo;
+    const int moved = before.board[from];
+    const bool promotes =
+        (moved == WPAWN || moved == BPAWN) && (RankOf(to) == 0 || RankOf(to) == 7);
+    before.Restore();
+    const int kind = LegalMoveKind(side, from, to, promotes ? PromotionLetter(after.board[to]) : 0);
+    Require(kind != kNotLegal, "the engine plays only legal moves");
+    after.Restore();
 }
 
-// The engine's move, checked against the position it was chosen in.
-int EngineTurn() {
+// One turn of the program's own game loop, with the searches kept short and
+// the checks of what the turn did: the engine's move legal, and the keys
+// stored for an entered move those of the position it left.
+void CheckedTurn() {
+    const bool engineMoves = WaitForInput == 0;
     if (MAXDEPTH > kSearchDepthCap) MAXDEPTH = kSearchDepthCap;
     if (FixedDepth > kSearchDepthCap) FixedDepth = kSearchDepthCap;
-    StartTime = GetCentiseconds();
-    TimeUp = 0;
-    TimeCheckNodes = 0;
-    NodesSearched = 0;
-    LeafNodes = 0;
-
-    const int side = SideToMove;
+    const int side = SideToMove, length = GameLength;
     BoardSnapshot before;
     before.Save();
-    int score = Think(side);
-    MoveTime = GetCentiseconds() - StartTime;
-    TimeLeft -= MoveTime;
 
-    if (std::memcmp(before.board, Board, sizeof Board) != 0) {
-        BoardSnapshot after;
-        after.Save();
-        const int from = LastMoveFrom, to = LastMoveTo;
-        const int moved = before.board[from];
-        const bool promotes =
-            (moved == WPAWN || moved == BPAWN) && (RankOf(to) == 0 || RankOf(to) == 7);
-        before.Restore();
-        const int kind =
-            LegalMoveKind(side, from, to, promotes ? LetterOfPiece(after.board[to]) : 0);
-        Require(kind != kNotLegal, "the engine plays only legal moves");
-        after.Restore();
+    PlayTurn();
+
+    if (engineMoves) {
+        if (std::memcmp(before.board, Board, sizeof Board) != 0) CheckEngineMove(before, side);
+        return;
     }
-    return score;
-}
-
-// One turn of the game loop: the opponent's input or the engine's move, then
-// the bookkeeping and adjudication the program does after every move. It
-// follows the turn of src/driver/game.cpp step for step (that one is private
-// to the program's entry), less the console and log output.
-void PlayTurn() {
-    int inputCode = kInputMove;
-    int score = 0;
-    const bool engineMoved = WaitForInput == 0;
-    if (WaitForInput) {
-        inputCode = GetInput();
-        if (inputCode == kCommandEndsTurn) return;
-        if (inputCode == kCommandQuit) {
-            GameInProgress = 0;
-            return;
-        }
-    } else {
-        score = EngineTurn();
-    }
-
-    if (score == kMateScore) {
-        GameInProgress = 0;
-    } else {
-        WaitForInput = 1 - WaitForInput;
-        SideToMove = 1 - SideToMove;
-        GameRecord.from[GameLength] = LastMoveFrom;
-        GameRecord.to[GameLength] = LastMoveTo;
-        GameRecord.captured[GameLength] = LastMoveVictim;
-        GameLength++;
-        NoteGameMove(LastMoveFrom, LastMoveTo);
-        AllocateTime();
-
-        // The keys GetInput stored for the opponent's move are those of the
-        // position now on the board, with the new side to move.
-        if (!engineMoved) {
-            std::uint64_t key1, key2;
-            PositionHash(SideToMove, CastleFlags, key1, key2);
-            Require(HashHistory[0][GameLength] == key1 && HashHistory[1][GameLength] == key2,
-                    "the stored keys of an entered move equal a fresh PositionHash");
-        }
-    }
-
-    if (GameLength > 15) RebuildPieceLists();
-    ClearHashTables();
-    RefreshTables();
-    TTEnabled = 1;
-    if (PieceCensus(WPieces, BPieces, WPawns, BPawns, BBishops, BKnights, BRooks, BQueens, WBishops,
-                    WKnights, WRooks, WQueens) > 14)
-        TTEnabled = 0;
-    if (WhiteMaterialInsufficient() && BlackMaterialInsufficient()) GameInProgress = 0;
-    if (inputCode == kInputRepetition || inputCode == kInputFiftyMoves) GameInProgress = 0;
-    if (GameInProgress && engineMoved && !HasLegalMove(SideToMove)) GameInProgress = 0;
+    // Entered moves were recorded when the record grew; the keys stored after
+    // the last are those of the position with its mover's opponent to move
+    // (whatever side a command named since).
+    if (GameLength <= length) return;
+    const int mover = IsBlackPiece(Board[GameRecord.to[GameLength - 1]]) ? kBlack : kWhite;
+    std::uint64_t key1, key2;
+    PositionHash(1 - mover, CastleFlags, key1, key2);
+    Require(HashHistory[0][GameLength] == key1 && HashHistory[1][GameLength] == key2,
+            "the stored keys of an entered move equal a fresh PositionHash");
 }
 
 // A game cycle's start, as the program does it with the switches "-sd 2"
 // (and "xboard" when asked for).
 void StartCycle(bool xboard) {
+    StartGameCycle();
     XboardMode = xboard ? 1 : 0;
-    GameInProgress = 1;
-    KingSlot = 9;
-    InitGame();
-    FiftyMoveCount = 0;
     MAXDEPTH = kSearchDepthCap;
-    WaitForInput = 1;
-    GameTime = 300;
-    SideToMove = kWhite;
-    MovesPerControl = 0;
-    SearchTime = 0;
-    TimePerMove = 100 * (GameTime / 60);
-    TimeCheckInterval = 250 * GameTime;
-    TimeLeft = 100 * GameTime;
-    ElapsedTime = 0;
-    TimeUp = 0;
-    StartTime = GetCentiseconds();
+    SetUpClocks();
     MarkGameStart();
 }
 
@@ -238,7 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (!quit) {
         StartCycle(xboard);
         while (GameInProgress) {
-            PlayTurn();
+            CheckedTurn();
             fuzz::CheckPosition();
         }
         quit = PlayAgain == 0;

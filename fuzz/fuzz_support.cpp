@@ -12,7 +12,9 @@
 #include "board/geometry.h"
 #include "board/hash.h"
 #include "board/move.h"
+#include "board/notation.h"
 #include "driver/input.h"
+#include "driver/newgame.h"
 #include "driver/settings.h"
 #include "eval/eval.h"
 #include "movegen/movegen.h"
@@ -32,26 +34,6 @@ bool SamePosition(const BoardSnapshot& a, const BoardSnapshot& b) {
 
 bool SameBoard(const int* a, const int* b) {
     return std::memcmp(a, b, 64 * sizeof(int)) == 0;
-}
-
-// The promotion letter of a move-stack kind, as a GUI would send it.
-char PromotionLetter(int kind) {
-    switch (kind) {
-        case WKNIGHT:
-        case BKNIGHT:
-            return 'n';
-        case WBISHOP:
-        case BBISHOP:
-            return 'b';
-        case WROOK:
-        case BROOK:
-            return 'r';
-        case WQUEEN:
-        case BQUEEN:
-            return 'q';
-        default:
-            return '\0';
-    }
 }
 
 }  // namespace
@@ -75,9 +57,7 @@ void SilenceStdout() {
 void StartFuzzGame() {
     if (!GameReady) {
         InitHashCodes();
-        KingSlot = 9;
-        InitGame();
-        SideToMove = kWhite;
+        StartNewGame();
         StartPosition.Save();
         GameReady = true;
     }

@@ -21,6 +21,7 @@
 #include "board/hash.h"
 #include "book/book.h"
 #include "book/opening_lines.h"
+#include "driver/newgame.h"
 #include "driver/settings.h"
 #include "eval/pawnhash.h"
 #include "search/think.h"
@@ -118,8 +119,7 @@ int main(int argc, char* argv[]) {
 
     // 2. The engine's tables, as at start-up.
     InitHashCodes();
-    KingSlot = 9;
-    InitGame();
+    StartNewGame();
 
     // 3. Play the lines.
     std::ifstream in(files[0]);

@@ -11,6 +11,8 @@
 #include "board/geometry.h"
 #include "board/hash.h"
 #include "board/setup.h"
+#include "driver/display.h"
+#include "driver/newgame.h"
 
 int main(int argc, char** argv) {
     using namespace velmorant;
@@ -26,9 +28,7 @@ int main(int argc, char** argv) {
 
     // 1. A new game: codes, tables and the starting position.
     InitHashCodes();
-    KingSlot = 9;
-    InitGame();
-    SideToMove = kWhite;
+    StartNewGame();
 
     // 2. The position to count, checked before it reaches the board.
     if (argc == 3) {
@@ -39,6 +39,6 @@ int main(int argc, char** argv) {
         }
     }
 
-    PerftDivide(depth, stdout);
+    PrintPerftDivide(depth, stdout);
     return 0;
 }

@@ -48,8 +48,10 @@
 #include "driver/display.h"
 #include "driver/game.h"
 #include "driver/input.h"
+#include "driver/newgame.h"
 #include "driver/settings.h"
 #include "movegen/movegen.h"
+#include "support/process.h"
 
 namespace {
 
@@ -61,7 +63,7 @@ using Clock = std::chrono::steady_clock;
 // Engine processes
 // ---------------------------------------------------------------------------
 
-enum class Read { kLine, kTimeout, kClosed };
+using process::Read;
 
 // One engine process in a directory of its own, with pipes to its standard
 // input and output; standard error goes to a file, read for sanitizer reports.
@@ -72,62 +74,22 @@ public:
     ~Engine() { Stop(); }
 
     bool Start() {
-        char pattern[] = "/tmp/velmorant-soak-XXXXXX";
-        if (!mkdtemp(pattern)) return false;
-        dir_ = pattern;
-        int in[2], out[2];
-        if (pipe(in) != 0 || pipe(out) != 0) return false;
-        pid_ = fork();
-        if (pid_ == 0) {
-            if (chdir(dir_.c_str()) != 0) _exit(126);
-            int err = open("stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            dup2(err, 2);
-            close(in[0]), close(in[1]), close(out[0]), close(out[1]), close(err);
-            std::vector<char*> argv;
-            argv.push_back(binary_.data());
-            for (std::string& a : args_) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(binary_.c_str(), argv.data());
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        toEngine_ = in[1];
-        fromEngine_ = out[0];
+        dir_ = process::MakeScratchDirectory("velmorant-soak");
+        if (dir_.empty()) return false;
+        int err = open((fs::path(dir_) / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        process::PipedChild child = process::SpawnPiped(binary_, args_, dir_, err);
+        if (err >= 0) close(err);
+        pid_ = child.pid;
+        toEngine_ = child.toChild;
+        fromEngine_ = child.fromChild;
         pending_.clear();
         return pid_ > 0;
     }
 
-    void Send(const std::string& text) {
-        if (toEngine_ < 0) return;
-        ssize_t written = write(toEngine_, text.data(), text.size());
-        (void)written;
-    }
+    void Send(const std::string& text) { process::WriteAll(toEngine_, text); }
 
     Read ReadLine(std::string& line, long timeoutMs) {
-        const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-        for (;;) {
-            size_t end = pending_.find('\n');
-            if (end != std::string::npos) {
-                line = pending_.substr(0, end);
-                pending_.erase(0, end + 1);
-                return Read::kLine;
-            }
-            long left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now())
-                    .count();
-            if (left <= 0) return Read::kTimeout;
-            pollfd fd{fromEngine_, POLLIN, 0};
-            int ready = poll(&fd, 1, static_cast<int>(left));
-            if (ready == 0) return Read::kTimeout;
-            if (ready < 0) continue;
-            char buffer[4096];
-            ssize_t got = read(fromEngine_, buffer, sizeof buffer);
-            if (got <= 0) return Read::kClosed;
-            pending_.append(buffer, static_cast<size_t>(got));
-        }
+        return process::ReadLine(fromEngine_, pending_, line, timeoutMs);
     }
 
     // Ends the process ("quit" first when asked to) and reports whether it
@@ -139,19 +101,9 @@ public:
             bool exited = false;
             if (politely) {
                 Send("quit\n");
-                const auto deadline = Clock::now() + std::chrono::seconds(20);
-                while (Clock::now() < deadline) {
-                    if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                        exited = true;
-                        break;
-                    }
-                    usleep(5000);
-                }
+                exited = process::WaitForExit(pid_, 20000, status);
             }
-            if (!exited) {
-                kill(pid_, SIGKILL);
-                waitpid(pid_, &status, 0);
-            }
+            if (!exited) process::Kill(pid_);
             clean = !politely || (exited && WIFEXITED(status) && WEXITSTATUS(status) == 0);
             pid_ = -1;
         }
@@ -200,9 +152,7 @@ struct Referee {
     int plies = 0;
 
     void Begin(const std::string& fen) {
-        KingSlot = 9;
-        InitGame();
-        SideToMove = kWhite;
+        StartNewGame();
         if (!fen.empty()) LoadFenChecked(fen.c_str());
         RebuildPieceLists();
         GameLength = 0;
@@ -258,32 +208,7 @@ struct Referee {
         return "";
     }
 
-    std::string Fen() const {
-        static const char kLetters[] = "PNBRQKpnbrqk";
-        std::string text;
-        for (int rank = 7; rank >= 0; rank--) {
-            int empty = 0;
-            for (int file = 0; file < 8; file++) {
-                int code = Board[rank * 8 + file];
-                if (code == EMPTY) {
-                    empty++;
-                    continue;
-                }
-                if (empty) text += static_cast<char>('0' + empty);
-                empty = 0;
-                text += kLetters[code];
-            }
-            if (empty) text += static_cast<char>('0' + empty);
-            if (rank) text += '/';
-        }
-        text += SideToMove ? " b " : " w ";
-        std::string rights;
-        if (WCanCastle && WCastleKingside) rights += 'K';
-        if (WCanCastle && WCastleQueenside) rights += 'Q';
-        if (BCanCastle && BCastleKingside) rights += 'k';
-        if (BCanCastle && BCastleQueenside) rights += 'q';
-        return text + (rights.empty() ? "-" : rights) + " - 0 1";
-    }
+    std::string Fen() const { return FenText(Board, SideToMove, CastlingLetters(), -1) + " 0 1"; }
 };
 
 // A position two to eight random legal half-moves from the start, not over.

@@ -10,7 +10,7 @@ int WPieceList[kPieceSlots];
 int BPieceList[kPieceSlots];
 int WPieceListLen;
 int BPieceListLen;
-int KingSlot = 9;
+int KingSlot = kStartKingSlot;
 
 int WCastleKingside;
 int WCastleQueenside;
@@ -22,6 +22,9 @@ int CastleFlags;
 
 GameRecordTable GameRecord;
 int GameLength;
+
+int FiftyMoveCount;
+std::uint64_t HashHistory[2][kGameRecordSize + 1];
 
 int LastMoveFrom;
 int LastMoveTo;
@@ -51,6 +54,45 @@ void BoardSnapshot::Restore() const {
     SideToMove = side, CastleFlags = castleFlags;
     WCastleKingside = rights[0], WCastleQueenside = rights[1], WCanCastle = rights[2];
     BCastleKingside = rights[3], BCastleQueenside = rights[4], BCanCastle = rights[5];
+}
+
+int PieceCensus(int& wPieces, int& bPieces, int& wPawns, int& bPawns, int& bBishops, int& bKnights,
+                int& bRooks, int& bQueens, int& wBishops, int& wKnights, int& wRooks,
+                int& wQueens) {
+    wPieces = bPieces = wPawns = bPawns = 0;
+    bBishops = bKnights = bRooks = bQueens = 0;
+    wBishops = wKnights = wRooks = wQueens = 0;
+    int* const whiteCount[5] = {&wPawns, &wKnights, &wBishops, &wRooks, &wQueens};
+    int* const blackCount[5] = {&bPawns, &bKnights, &bBishops, &bRooks, &bQueens};
+    for (int slot = 0; slot < kPieceSlots; slot++) {
+        if (WPieceList[slot] >= 0) {
+            int code = Board[WPieceList[slot]];
+            if (code >= WPAWN && code <= WQUEEN) {
+                ++*whiteCount[code];
+                if (code != WPAWN) wPieces++;
+            }
+        }
+        if (BPieceList[slot] >= 0) {
+            int code = Board[BPieceList[slot]];
+            if (code >= BPAWN && code <= BQUEEN) {
+                ++*blackCount[code - BPAWN];
+                if (code != BPAWN) bPieces++;
+            }
+        }
+    }
+    return wPieces + bPieces;
+}
+
+bool SideCannotMate(int pawns, int knights, int bishops, int rooks, int queens) {
+    if (pawns != 0 || rooks != 0 || queens != 0) return false;
+    return (bishops == 1 && knights == 0) || (bishops == 0 && knights <= 2);
+}
+
+int CastleMaskFromRights() {
+    int mask = 0;
+    if (WCanCastle) mask |= (WCastleKingside ? 1 : 0) | (WCastleQueenside ? 2 : 0);
+    if (BCanCastle) mask |= (BCastleKingside ? 4 : 0) | (BCastleQueenside ? 8 : 0);
+    return mask;
 }
 
 // Every listed square holds a piece of the list's colour, every piece on the

@@ -1,6 +1,10 @@
 // The one game position: board, piece lists, castling rights, game record,
 // move stack and piece counters. Every subsystem reads and writes these
 // tables in place; the search changes them and restores them.
+//
+// Floor: board, the lowest. It owns the position and its encodings, the
+// geometry, the hash codes, setup from text, moves and attacks, and the
+// logs; it uses nothing else of the engine.
 #pragma once
 
 #include <cstdint>
@@ -99,6 +103,11 @@ enum PieceCode : int {
 constexpr int kWhite = 0;
 constexpr int kBlack = 1;
 
+// Value of each piece code, EMPTY included; a pawn is 1000. The evaluation
+// counts material with it and the move generators order captures by it.
+inline constexpr int PieceValue[13] = {1000, 3250, 3250, 5000, 9750,  10000, 1000,
+                                       3250, 3250, 5000, 9750, 10000, 0};
+
 // Piece-list slot markers; readers treat any negative slot as empty.
 constexpr int kSlotUnused = -10;
 constexpr int kSlotCaptured = -1;
@@ -143,6 +152,11 @@ extern int WPieceListLen;            // slots in use while a FEN is read; 16 oth
 extern int BPieceListLen;
 extern int KingSlot;  // slot of the king in both lists (9 or 15)
 
+// The king's slot in the built-in starting position, and in a position read
+// from a FEN text.
+constexpr int kStartKingSlot = 9;
+constexpr int kFenKingSlot = 15;
+
 // Castling rights of the game, and the working mask of generation and search.
 extern int WCastleKingside;   // 'K'
 extern int WCastleQueenside;  // 'Q'
@@ -152,6 +166,10 @@ extern int BCastleQueenside;  // 'q'
 extern int BCanCastle;
 extern int CastleFlags;  // 1 WK, 2 WQ, 4 BK, 8 BQ
 
+// The castling mask of the game's six rights, in the layout of CastleFlags:
+// a side's rights count only while its king can still castle.
+int CastleMaskFromRights();
+
 // The half-moves of the game; the search continues it with its current line.
 struct GameRecordTable {
     int from[kGameRecordSize];
@@ -160,6 +178,12 @@ struct GameRecordTable {
 };
 extern GameRecordTable GameRecord;
 extern int GameLength;  // half-moves held in GameRecord
+
+extern int FiftyMoveCount;  // half-moves since the last capture or pawn move
+
+// Keys of the position after each half-move of the game: entry k holds the
+// position after GameRecord entry k - 1. One more entry than GameRecord.
+extern std::uint64_t HashHistory[2][kGameRecordSize + 1];
 
 extern int LastMoveFrom;  // the move just chosen or entered
 extern int LastMoveTo;
@@ -181,6 +205,15 @@ extern int PieceCount[12];
 // rooks and queens.
 extern int WPawns, BPawns, WKnights, BKnights, WBishops, BBishops;
 extern int WRooks, BRooks, WQueens, BQueens, WPieces, BPieces;
+
+// Counts knights, bishops, rooks and queens (the "pieces") and pawns of each
+// colour from the piece lists; returns the pieces of both sides together.
+int PieceCensus(int& wPieces, int& bPieces, int& wPawns, int& bPawns, int& bBishops, int& bKnights,
+                int& bRooks, int& bQueens, int& wBishops, int& wKnights, int& wRooks, int& wQueens);
+
+// Whether a side with these counts cannot mate: no pawn, rook or queen, and
+// either a single bishop and no knight or no bishop and at most two knights.
+bool SideCannotMate(int pawns, int knights, int bishops, int rooks, int queens);
 
 // The square of the king of a colour (0 White, otherwise Black).
 inline int KingSquare(int colour) {

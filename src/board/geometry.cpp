@@ -1,10 +1,6 @@
 #include "board/geometry.h"
 
 #include "board/board.h"
-#include "book/book.h"
-#include "driver/settings.h"
-#include "eval/eval.h"
-#include "search/tt.h"
 
 namespace velmorant {
 
@@ -107,19 +103,6 @@ void BuildKingMoves(int square) {
         fill(kInteriorKing, 8);
 }
 
-void BuildMoveTables() {
-    for (int sq = 0; sq < 64; sq++) {
-        for (int d = 0; d < 8; d++) BuildRay(sq, kQueenSteps[d], QueenRays[sq][d]);
-        for (int d = 0; d < 4; d++) {
-            BuildRay(sq, kQueenSteps[d], BishopRays[sq][d]);
-            BuildRay(sq, kQueenSteps[d + 4], RookRays[sq][d]);
-        }
-        for (int i = 0; i < 8; i++)
-            KnightMoves[sq][i] = StepTarget(sq, kKnightSteps[i].offset, kKnightSteps[i].rankDelta);
-        BuildKingMoves(sq);
-    }
-}
-
 // Rising diagonals are numbered 1-7 from a1..g1 and 8-13 from a2..a7;
 // falling ones 14-20 from b1..h1 and 21-26 from h2..h7. Single-square
 // diagonals (h1 and a8 rising, a1 and h8 falling) have 0.
@@ -133,6 +116,27 @@ int FallingDiagonal(int sq) {
     int s = FileOf(sq) + RankOf(sq);  // 7 on h1-a8
     if (s == 0 || s == 14) return 0;
     return 13 + s;  // b1-a2 (s = 1) is 14, ..., h7-g8 (s = 13) is 26
+}
+
+// The built-in starting position and its piece-list order: knights,
+// bishops, rooks, d- and e-pawns, queen, king (slot 9), then the c/f, b/g
+// and a/h pawn pairs.
+constexpr int kBackRank[8] = {WROOK, WKNIGHT, WBISHOP, WQUEEN, WKING, WBISHOP, WKNIGHT, WROOK};
+constexpr int kStartSlots[16] = {B1, G1, C1, F1, A1, H1, D2, E2, D1, E1, C2, F2, B2, G2, A2, H2};
+
+}  // namespace
+
+void BuildMoveTables() {
+    for (int sq = 0; sq < 64; sq++) {
+        for (int d = 0; d < 8; d++) BuildRay(sq, kQueenSteps[d], QueenRays[sq][d]);
+        for (int d = 0; d < 4; d++) {
+            BuildRay(sq, kQueenSteps[d], BishopRays[sq][d]);
+            BuildRay(sq, kQueenSteps[d + 4], RookRays[sq][d]);
+        }
+        for (int i = 0; i < 8; i++)
+            KnightMoves[sq][i] = StepTarget(sq, kKnightSteps[i].offset, kKnightSteps[i].rankDelta);
+        BuildKingMoves(sq);
+    }
 }
 
 void BuildBitMasks() {
@@ -174,14 +178,6 @@ void BuildBitMasks() {
     }
 }
 
-// The built-in starting position and its piece-list order: knights,
-// bishops, rooks, d- and e-pawns, queen, king (slot 9), then the c/f, b/g
-// and a/h pawn pairs.
-constexpr int kBackRank[8] = {WROOK, WKNIGHT, WBISHOP, WQUEEN, WKING, WBISHOP, WKNIGHT, WROOK};
-constexpr int kStartSlots[16] = {B1, G1, C1, F1, A1, H1, D2, E2, D1, E1, C2, F2, B2, G2, A2, H2};
-
-}  // namespace
-
 void SetUpStartPosition() {
     for (int sq = 0; sq < 64; sq++) Board[sq] = EMPTY;
     for (int f = 0; f < 8; f++) {
@@ -194,68 +190,6 @@ void SetUpStartPosition() {
         WPieceList[slot] = kStartSlots[slot];
         BPieceList[slot] = kStartSlots[slot] ^ 56;  // the same file on Black's side
     }
-}
-
-// ---------------------------------------------------------------------------
-// Initialisation
-// ---------------------------------------------------------------------------
-
-// New game: the steps run in this order because the piece-square build uses
-// the board as scratch space and the masks are unions of SquareBit.
-void InitGame() {
-    // 1. Move tables.
-    BuildMoveTables();
-
-    // 2. Settings of the game cycle.
-    PlayAgain = 1;
-    FixedDepth = 0;
-    BenchMode = 0;
-
-    // 3. Castling rights.
-    WCastleKingside = WCastleQueenside = WCanCastle = 1;
-    BCastleKingside = BCastleQueenside = BCanCastle = 1;
-    CastleFlags = 15;
-
-    // 4. Piece-square tables, before the board is set up.
-    BuildPieceSquareTable();
-
-    // 5. Piece-list counts.
-    WPieceListLen = BPieceListLen = kPieceSlots;
-
-    // 6. Empty game record.
-    for (int i = 0; i < kGameRecordSize; i++) {
-        GameRecord.from[i] = 0;
-        GameRecord.to[i] = 0;
-        GameRecord.captured[i] = -1;
-    }
-
-    // 7-8. Starting position and piece lists.
-    SetUpStartPosition();
-
-    // 9. No moves played.
-    GameLength = 0;
-
-    // 10. Engine settings and counters.
-    BookMisses = 0;
-    TimeIncrement = EngineRating = OpponentRating = 0;
-    TraceFlag = 0;
-    PostMode = AnalyzeMode = 0;
-    TTEnabled = 1;
-    BookEnabled = 1;
-    PawnAttempts = PawnMisses = 0;
-    FullRand = 0;
-
-    // 11. Hash tables.
-    ClearHashTables();
-
-    // 12. Bit masks and diagonals.
-    BuildBitMasks();
-}
-
-void RefreshTables() {
-    BuildMoveTables();
-    PlayAgain = 1;
-    BenchMode = 0;
 }
 
 }  // namespace velmorant

@@ -1,5 +1,5 @@
 // Precomputed board geometry: sliding rays, knight and king targets, bit-set
-// masks and diagonal numbers; and the new-game initialisation.
+// masks and diagonal numbers, and the built-in starting position.
 #pragma once
 
 #include <cstdint>
@@ -34,17 +34,14 @@ extern std::uint64_t DiagonalMask[27];   // squares of each numbered diagonal
 // 0 for a diagonal of one square.
 extern int DiagonalNumber[64][2];
 
-// New game: tables, the built-in starting position with the king in slot 9,
-// an empty game record and the default settings. The caller sets KingSlot
-// to 9 and SideToMove.
-void InitGame();
-
 // Puts the built-in starting position on the board with its piece-list
 // order (king in slot 9). Touches nothing else.
 void SetUpStartPosition();
 
-// Rebuilds the move tables after a game move; sets PlayAgain to 1 and
-// BenchMode to 0.
-void RefreshTables();
+// Builds the sliding rays and the knight and king target lists.
+void BuildMoveTables();
+
+// Builds the bit-set masks and the diagonal numbers.
+void BuildBitMasks();
 
 }  // namespace velmorant

@@ -6,6 +6,7 @@
 
 #include "board/attack.h"
 #include "board/board.h"
+#include "board/notation.h"
 
 namespace velmorant {
 
@@ -40,7 +41,7 @@ int LoadFen(const char* text) {
     // 1. Empty lists; the king goes to slot 15.
     for (int slot = 0; slot < kPieceSlots; slot++)
         WPieceList[slot] = BPieceList[slot] = kSlotUnused;
-    KingSlot = 15;
+    KingSlot = kFenKingSlot;
     WPieceListLen = BPieceListLen = 0;
 
     // 2. Placement, from a8 rank by rank down to a1.
@@ -100,7 +101,7 @@ int LoadFen(const char* text) {
 void RebuildPieceLists() {
     for (int slot = 0; slot < kPieceSlots; slot++)
         WPieceList[slot] = BPieceList[slot] = kSlotUnused;
-    KingSlot = 15;
+    KingSlot = kFenKingSlot;
     int w = 0, b = 0;
     for (int k = 0; k < 64; k++) {
         int black = Board[k];
@@ -244,27 +245,7 @@ std::string ParseFen(const char* text, ParsedFen& out) {
 }
 
 std::string CanonicalFen(const ParsedFen& fen) {
-    std::string text;
-    for (int rank = 7; rank >= 0; rank--) {
-        int empty = 0;
-        for (int file = 0; file < 8; file++) {
-            int code = fen.board[rank * 8 + file];
-            if (code == EMPTY) {
-                empty++;
-                continue;
-            }
-            if (empty) text += static_cast<char>('0' + empty);
-            empty = 0;
-            text += kPieceLetters[code];
-        }
-        if (empty) text += static_cast<char>('0' + empty);
-        if (rank) text += '/';
-    }
-    text += ' ';
-    text += fen.side;
-    text += ' ';
-    text += fen.castling.empty() ? "-" : fen.castling;
-    return text;
+    return FenText(fen.board, fen.side == 'b' ? kBlack : kWhite, fen.castling, -1);
 }
 
 // Sets up a sound text; refuses it (restoring the game) when the side that
@@ -284,6 +265,42 @@ std::string SetUpChecked(const char* text, bool keep, FenCounters* counters) {
 }
 
 }  // namespace
+
+std::string FenText(const int* board, int side, const std::string& castling, int enPassant) {
+    // 1. Placement from the eighth rank down, runs of empty squares as digits.
+    std::string text;
+    for (int rank = 7; rank >= 0; rank--) {
+        int empty = 0;
+        for (int file = 0; file < 8; file++) {
+            int code = board[rank * 8 + file];
+            if (code == EMPTY) {
+                empty++;
+                continue;
+            }
+            if (empty) text += static_cast<char>('0' + empty);
+            empty = 0;
+            text += kPieceLetters[code];
+        }
+        if (empty) text += static_cast<char>('0' + empty);
+        if (rank) text += '/';
+    }
+
+    // 2. Side to move, castling rights and the en passant square.
+    text += side ? " b " : " w ";
+    text += castling.empty() ? "-" : castling;
+    text += ' ';
+    text += enPassant >= 0 ? SquareText(enPassant) : "-";
+    return text;
+}
+
+std::string CastlingLetters() {
+    std::string letters;
+    if (WCanCastle && WCastleKingside) letters += 'K';
+    if (WCanCastle && WCastleQueenside) letters += 'Q';
+    if (BCanCastle && BCastleKingside) letters += 'k';
+    if (BCanCastle && BCastleQueenside) letters += 'q';
+    return letters;
+}
 
 std::string CheckFen(const char* text) {
     return SetUpChecked(text, false, nullptr);

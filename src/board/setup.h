@@ -27,6 +27,14 @@ std::string CheckFen(const char* text);
 // home. On refusal the position is untouched and the reason is returned.
 std::string LoadFenChecked(const char* text);
 
+// The first four fields of a FEN text: the placement of a board (piece codes
+// by square), the side to move, the castling letters ("" for none) and the
+// en passant square (-1 for none). The one writer of position text.
+std::string FenText(const int* board, int side, const std::string& castling, int enPassant);
+
+// The castling letters (KQkq) of the game's rights.
+std::string CastlingLetters();
+
 // The fields of a FEN text after the castling rights, which a game set up
 // from it carries on with.
 struct FenCounters {

@@ -1,6 +1,9 @@
 // The opening book: a text file of positions with values, read once at
 // start-up into a search tree over the positions' key pairs, and the probe
 // that picks a root move leading to the book position of lowest value.
+//
+// Floor: book, above eval. It owns the book's tables, loading and probing;
+// it uses the board and the move generators.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +18,11 @@ namespace velmorant {
 
 constexpr int kBookSize = 800000;     // book lines the tables hold
 constexpr int kBookLineLength = 199;  // longest line the reader accepts
+
+// The most bytes of a book file that are read: every line the tables hold at
+// its longest, ended by a carriage return and a newline. A file that goes on
+// past it (one still growing, or a vast hole of NULs) is read no further.
+constexpr long long kBookMaxBytes = static_cast<long long>(kBookSize) * (kBookLineLength + 2);
 
 // The result of a probe that found no move, and of one made after the book
 // has been given up for this game.
@@ -51,10 +59,6 @@ extern int CapturedSlot;   // that piece's slot in its colour's list
 // Loading
 // ---------------------------------------------------------------------------
 
-// Fills the hash codes and reads the book from the first place that has one
-// (see BookCandidatePaths). Without a book the program stops with status 1.
-void LoadBook();
-
 // The directories the book is looked for in, in order: the working
 // directory (given as ""), the directory of the executable, the data
 // directory of the prefix it is installed under (<dir>/../share/velmorant),
@@ -70,8 +74,11 @@ std::vector<std::string> BookCandidatePaths();
 // The hash codes must be filled already.
 bool LoadBookFrom(const std::vector<std::string>& paths);
 
-// Reads one book file into the tables and builds the tree. False if the file
-// does not open (the tables are then untouched).
+// Reads one book file into the tables and builds the tree, skipping lines
+// that hold no book position and reading no further than kBookMaxBytes.
+// False if the file does not open or is not a regular file (a pipe, a
+// device, a directory: refused with a word on standard error); the tables
+// are then untouched.
 bool LoadBookFile(const std::string& path);
 
 // The value of a book line: the number after the first 'e' that follows the
@@ -95,9 +102,6 @@ int BookTreeFind(std::uint64_t key1, std::uint64_t key2);
 // earliest on a tie). Returns its index, kBookGivenUp once three probes of
 // this game have failed, or kBookNoMove. Leaves the position as it found it.
 int BookProbe(int side, int moveCount);
-
-// The same over the whole root list of the search (RootMoveCount entries).
-int BookProbe(int side);
 
 // The book line of the position that root move i of MoveStack row 0 leads
 // to, or -1. Plays the move with MakeMove2 for the lookup and takes it back.

@@ -1,3 +1,7 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <climits>
 #include <cstdio>
@@ -29,14 +33,6 @@ bool IsBlank(const char* line) {
     return true;
 }
 
-// Castling index of the rights the setup left, in the layout of CastleFlags.
-int CastleIndexFromRights() {
-    int index = 0;
-    if (WCanCastle) index |= (WCastleKingside ? 1 : 0) | (WCastleQueenside ? 2 : 0);
-    if (BCanCastle) index |= (BCastleKingside ? 4 : 0) | (BCastleQueenside ? 8 : 0);
-    return index;
-}
-
 // Sets up the position of a line and stores its key pair and value as line
 // BookCount. False, with nothing stored, when the line does not hold a book
 // position.
@@ -46,7 +42,7 @@ bool ReadBookLine(const char* line) {
     if (!LoadFenChecked(line).empty()) return false;
 
     std::uint64_t key1, key2;
-    PositionHash(SideToMove, CastleIndexFromRights(), key1, key2);
+    PositionHash(SideToMove, CastleMaskFromRights(), key1, key2);
     BookKeys[BookCount][0] = static_cast<std::uint32_t>(key1);
     BookKeys[BookCount][1] = static_cast<std::uint32_t>(key1 >> 32);
     BookKeys[BookCount][2] = static_cast<std::uint32_t>(key2);
@@ -56,34 +52,72 @@ bool ReadBookLine(const char* line) {
     return true;
 }
 
+// A book file being read, and what is left of its byte budget.
+struct BookReader {
+    std::FILE* file;
+    long long bytesLeft = kBookMaxBytes;
+    bool cut = false;  // the file goes on past the budget
+};
+
+// The next byte of the book, or EOF at the end of the file or of the budget.
+int NextBookByte(BookReader& reader) {
+    if (reader.bytesLeft == 0) {
+        reader.cut = reader.cut || std::getc(reader.file) != EOF;
+        return EOF;
+    }
+    reader.bytesLeft--;
+    return std::getc(reader.file);
+}
+
 // Reads one line into the buffer, without its newline or a carriage return
-// before it. Returns the line's true length (which may exceed what the
-// buffer keeps), or -1 at the end of the file. A NUL in the line makes it
-// count as too long, so that it is skipped.
-int ReadRawLine(std::FILE* file, char* buffer, int keep) {
+// before it. Returns the line's length, or -1 at the end of the book. The
+// length stops counting at keep + 1, which is all a caller needs to know that
+// a line is too long, so a line of any length is read in bounded memory and
+// counters. A NUL in the line makes it count as too long, so that it is
+// skipped.
+int ReadRawLine(BookReader& reader, char* buffer, int keep) {
     int length = 0, kept = 0, c;
     bool sawNul = false;
-    while ((c = std::getc(file)) != EOF && c != '\n') {
+    while ((c = NextBookByte(reader)) != EOF && c != '\n') {
         if (c == '\0') sawNul = true;
         if (kept < keep) buffer[kept++] = static_cast<char>(c);
-        length++;
+        if (length <= keep) length++;
     }
     if (c == EOF && length == 0) return -1;
     if (kept == length && kept > 0 && buffer[kept - 1] == '\r') kept = --length;
     buffer[kept] = '\0';
-    return sawNul ? INT_MAX : length;
+    return sawNul ? keep + 1 : length;
 }
 
-// One line naming the places the book was looked for in, for the message
-// of a failed start.
-std::string BookPlacesText() {
-    std::vector<std::string> places = BookPlaces();
-    std::string text = "looked for opening.epd and Opening.epd in ";
-    for (size_t i = 0; i < places.size(); i++) {
-        if (i > 0) text += i + 1 == places.size() ? " and " : ", ";
-        text += places[i].empty() ? "the working directory" : places[i];
+// Says that a book is not a regular file, and opens nothing.
+std::FILE* RefuseBookFile(const std::string& path) {
+    std::fprintf(stderr, "%s: not a regular file; no book read from it\n", path.c_str());
+    return nullptr;
+}
+
+// Opens a book for reading when it is a regular file. Anything else is
+// refused, and never opened: a pipe would hold up start-up until someone
+// writes to it, a device such as /dev/zero never ends, and opening some
+// devices has effects of its own. Null also when the file does not exist or
+// cannot be read.
+std::FILE* OpenBookFile(const std::string& path) {
+    // 1. Look before opening.
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) return nullptr;
+    if (!S_ISREG(info.st_mode)) return RefuseBookFile(path);
+
+    // 2. Open without waiting and look again: the name may have changed
+    // hands in between.
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return RefuseBookFile(path);
     }
-    return text;
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* file = fdopen(fd, "r");
+    if (!file) close(fd);
+    return file;
 }
 
 }  // namespace
@@ -110,9 +144,7 @@ bool BookLineValue(const char* line, int& value) {
 }
 
 bool LoadBookFile(const std::string& path) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) return false;
-    std::FILE* file = std::fopen(path.c_str(), "r");
+    std::FILE* file = OpenBookFile(path);
     if (!file) return false;
     // Each line is set up on the board to key it; the game's position is put
     // back afterwards, whenever the book is loaded.
@@ -123,10 +155,13 @@ bool LoadBookFile(const std::string& path) {
 
     // 1. Every line in turn: a book position, or a line to skip. The buffer
     // keeps one character more than a line may hold, to tell an over-long
-    // line from one that just fits.
+    // line from one that just fits. A line the byte budget cuts short is no
+    // line.
+    BookReader reader{file};
     char line[kBookLineLength + 2];
     bool tableFull = false;
-    for (int length; (length = ReadRawLine(file, line, kBookLineLength + 1)) >= 0;) {
+    for (int length; (length = ReadRawLine(reader, line, kBookLineLength + 1)) >= 0;) {
+        if (reader.cut) break;
         if (BookCount == kBookSize) {
             tableFull = true;
             break;
@@ -142,6 +177,9 @@ bool LoadBookFile(const std::string& path) {
     if (tableFull)
         std::fprintf(stderr, "%s: more than %d positions; the rest are ignored\n", path.c_str(),
                      kBookSize);
+    if (reader.cut)
+        std::fprintf(stderr, "%s: more than %lld bytes; the rest are ignored\n", path.c_str(),
+                     kBookMaxBytes);
 
     // 3. The tree over what was read.
     BuildBookTree(BookCount);
@@ -192,25 +230,6 @@ bool LoadBookFrom(const std::vector<std::string>& paths) {
     for (const std::string& path : paths)
         if (LoadBookFile(path)) return true;
     return false;
-}
-
-void LoadBook() {
-    // 1. Codes first: no position can be keyed before them. The reader
-    // refuses a position whose side not to move stands in check, and the
-    // attack test walks the move tables, which the first new game has not
-    // built yet at this point of start-up.
-    InitHashCodes();
-    RefreshTables();
-    BookMisses = 0;
-    BookCount = 0;
-
-    // 2. The first place that has a book; without one the engine cannot play.
-    if (!LoadBookFrom(BookCandidatePaths())) {
-        std::printf("failure reading opening.epd\n");
-        std::printf("%s\n", BookPlacesText().c_str());
-        std::fflush(stdout);
-        std::exit(1);
-    }
 }
 
 }  // namespace velmorant

@@ -2,9 +2,8 @@
 
 #include "board/board.h"
 #include "board/hash.h"
+#include "board/run.h"
 #include "book/book.h"
-#include "driver/settings.h"
-#include "search/search.h"
 
 namespace velmorant {
 
@@ -167,10 +166,6 @@ int BookProbe(int side, int moveCount) {
     if (chosen >= 0) return chosen;
     BookMisses++;
     return kBookNoMove;
-}
-
-int BookProbe(int side) {
-    return BookProbe(side, RootMoveCount);
 }
 
 }  // namespace velmorant

@@ -15,18 +15,10 @@ namespace velmorant {
 namespace {
 
 constexpr const char* kStartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
-constexpr char kPieceLetters[] = "PNBRQKpnbrqk";
 
 int ParseSquare(const char* text) {
     if (text[0] < 'a' || text[0] > 'h' || text[1] < '1' || text[1] > '8') return -1;
     return (text[1] - '1') * 8 + (text[0] - 'a');
-}
-
-int CastleMaskFromRights() {
-    int mask = 0;
-    if (WCanCastle) mask |= (WCastleKingside ? 1 : 0) | (WCastleQueenside ? 2 : 0);
-    if (BCanCastle) mask |= (BCastleKingside ? 4 : 0) | (BCastleQueenside ? 8 : 0);
-    return mask;
 }
 
 }  // namespace
@@ -89,48 +81,17 @@ bool PlayRootMove(int i) {
 }
 
 std::string PositionFen() {
-    std::string fen;
-    // 1. Placement from the eighth rank down.
-    for (int rank = 7; rank >= 0; rank--) {
-        int empty = 0;
-        for (int file = 0; file < 8; file++) {
-            int code = Board[rank * 8 + file];
-            if (code == EMPTY) {
-                empty++;
-                continue;
-            }
-            if (empty) fen += static_cast<char>('0' + empty);
-            empty = 0;
-            fen += kPieceLetters[code];
-        }
-        if (empty) fen += static_cast<char>('0' + empty);
-        if (rank) fen += '/';
-    }
-
-    // 2. Side to move and castling rights.
-    fen += SideToMove ? " b " : " w ";
-    std::string rights;
-    if (WCanCastle && WCastleKingside) rights += 'K';
-    if (WCanCastle && WCastleQueenside) rights += 'Q';
-    if (BCanCastle && BCastleKingside) rights += 'k';
-    if (BCanCastle && BCastleQueenside) rights += 'q';
-    fen += rights.empty() ? "-" : rights;
-
-    // 3. The square a double step passed, when a pawn stands ready to take.
-    std::string passed = "-";
+    // The square a double step passed, when a pawn stands ready to take.
+    int passed = -1;
     if (GameLength > 0) {
         int from = GameRecord.from[GameLength - 1], to = GameRecord.to[GameLength - 1];
         int pawn = Board[to], enemy = SideToMove ? BPAWN : WPAWN;
         bool doubleStep = (pawn == WPAWN || pawn == BPAWN) && (from - to == 16 || to - from == 16);
         bool ready = (FileOf(to) > 0 && Board[to - 1] == enemy) ||
                      (FileOf(to) < 7 && Board[to + 1] == enemy);
-        if (doubleStep && ready) {
-            int square = (from + to) / 2;
-            passed = std::string(1, static_cast<char>('a' + FileOf(square))) +
-                     static_cast<char>('1' + RankOf(square));
-        }
+        if (doubleStep && ready) passed = (from + to) / 2;
     }
-    return fen + " " + passed;
+    return FenText(Board, SideToMove, CastlingLetters(), passed);
 }
 
 std::string CollectOpeningPositions(const std::string& text,

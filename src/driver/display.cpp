@@ -1,9 +1,12 @@
 #include "driver/display.h"
 
+#include <cinttypes>
+
 #include "board/board.h"
 #include "board/notation.h"
 #include "driver/settings.h"
 #include "eval/eval.h"
+#include "search/perft.h"
 
 namespace velmorant {
 
@@ -60,6 +63,23 @@ void DumpPieceSquare() {
         }
         std::printf(" -------- \n");
     }
+}
+
+std::uint64_t PrintPerftDivide(int depth, std::FILE* out) {
+    const PerftDivision division = PerftDivide(depth);
+    for (const PerftDivision::RootMove& move : division.moves) {
+        std::string text = MoveText(move.from, move.to);
+        if (char letter = PromotionLetter(move.kind)) text += letter;
+        std::fprintf(out, "%s: %" PRIu64 "\n", text.c_str(), move.leaves);
+    }
+    const int elapsed = division.elapsed;
+    const std::uint64_t perSecond =
+        division.total * 100 / static_cast<std::uint64_t>(elapsed > 0 ? elapsed : 1);
+    std::fprintf(out, "Nodes searched: %" PRIu64 "\n", division.total);
+    std::fprintf(out, "Time: %d.%02d s, %" PRIu64 " nodes per second\n", elapsed / 100,
+                 elapsed % 100, perSecond);
+    std::fflush(out);
+    return division.total;
 }
 
 }  // namespace velmorant

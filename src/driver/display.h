@@ -2,6 +2,7 @@
 // dump.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -14,5 +15,11 @@ void LogRow(int first, int end);
 void PrintBoard();
 void LogBoard();
 void DumpPieceSquare();
+
+// Perft of the current position, divided: one line per legal root move
+// ("e2e4: 600", promotions with their letter), then "Nodes searched: N" and
+// the time and nodes per second, written to out. Returns the node count;
+// changes nothing.
+std::uint64_t PrintPerftDivide(int depth, std::FILE* out);
 
 }  // namespace velmorant

@@ -12,13 +12,16 @@
 #include "board/attack.h"
 #include "board/board.h"
 #include "board/geometry.h"
+#include "board/hash.h"
 #include "board/move.h"
 #include "board/setup.h"
 #include "book/book.h"
 #include "driver/benchmark.h"
 #include "driver/display.h"
+#include "driver/eval_report.h"
 #include "driver/history.h"
 #include "driver/input.h"
+#include "driver/newgame.h"
 #include "driver/settings.h"
 #include "driver/testsuite.h"
 #include "driver/uci.h"
@@ -50,12 +53,11 @@ struct SwitchResult {
     std::FILE* testSuite = nullptr;
 };
 
-// Opens a file a switch names; a file that cannot be opened ends the
-// program with status 1.
+// Opens a file a switch names; a file that cannot be opened, or is not a
+// regular file, ends the program with status 1.
 std::FILE* OpenNamedFile(const char* name, SwitchResult& result) {
-    std::FILE* file = std::fopen(name, "r");
+    std::FILE* file = OpenPositionFile(name);
     if (!file) {
-        std::printf("ERROR: opening file %s\n", name);
         result.exit = true;
         result.status = 1;
     }
@@ -167,15 +169,6 @@ SwitchResult ReadSwitches(int argc, char* argv[], SwitchPass pass) {
     return result;
 }
 
-void SetUpClocks() {
-    TimePerMove = SearchTime ? 100 * SearchTime : 100 * (GameTime / 60);
-    TimeCheckInterval = 250 * GameTime;
-    TimeLeft = 100 * GameTime;
-    ElapsedTime = 0;
-    TimeUp = 0;
-    StartTime = GetCentiseconds();
-}
-
 void RunBenchmark() {
     switch (BenchMode) {
         case 1:
@@ -203,6 +196,18 @@ void PrintResult(const char* line) {
     std::fflush(stdout);
 }
 
+// One line naming the places the book was looked for in, for the message
+// of a failed start.
+std::string BookPlacesText() {
+    std::vector<std::string> places = BookPlaces();
+    std::string text = "looked for opening.epd and Opening.epd in ";
+    for (size_t i = 0; i < places.size(); i++) {
+        if (i > 0) text += i + 1 == places.size() ? " and " : ", ";
+        text += places[i].empty() ? "the working directory" : places[i];
+    }
+    return text;
+}
+
 // The engine's turn: search, play, and book the time.
 int EngineTurn() {
     StartTime = GetCentiseconds();
@@ -220,6 +225,91 @@ int EngineTurn() {
         std::fflush(DepthLog);
     }
     return score;
+}
+
+}  // namespace
+
+long long SwitchNumber(const char* text) {
+    while (*text == ' ' || *text == '\t') text++;
+    bool negative = *text == '-';
+    if (*text == '+' || *text == '-') text++;
+    long long n = 0;
+    for (; *text >= '0' && *text <= '9'; text++)
+        if (n < LLONG_MAX / 10) n = n * 10 + (*text - '0');
+    return negative ? -n : n;
+}
+
+bool WhiteMaterialInsufficient() {
+    return SideCannotMate(WPawns, WKnights, WBishops, WRooks, WQueens);
+}
+
+bool BlackMaterialInsufficient() {
+    return SideCannotMate(BPawns, BKnights, BBishops, BRooks, BQueens);
+}
+
+// Shares the clock over the moves still to play and holds back a tenth.
+void AllocateTime() {
+    const int n = GameLength, m = n / 2;
+    // Nine tenths of a share of the clock, worked out wide enough for the
+    // largest clock and increment that can be set.
+    auto share = [](int divisor) {
+        long long budget = (static_cast<long long>(TimeLeft) / divisor + TimeIncrement) * 9 / 10;
+        return ClampToInt(budget, INT_MIN, INT_MAX);
+    };
+    if (MovesPerControl > 0 && MovesPerControl <= 60) {
+        TimePerMove = share(MovesPerControl - (m % MovesPerControl) + 1);
+    } else if (SearchTime) {
+        TimePerMove = 90 * SearchTime;
+    } else if (n <= 58) {
+        TimePerMove = share(60 - m);
+    } else {
+        TimePerMove = share(30);
+    }
+    // The increment joins the share, but what is not on the clock cannot be
+    // spent: a tenth of the clock and 5 cs stay in hand for the move's
+    // overheads. With nothing to spare the move comes from the quick search.
+    if (!SearchTime) {
+        const long long ceiling = static_cast<long long>(TimeLeft) * 9 / 10 - 5;
+        if (TimePerMove > ceiling) TimePerMove = ceiling > 0 ? static_cast<int>(ceiling) : 0;
+    }
+    // The clock is read every 150 nodes per centisecond of the budget.
+    long long interval = 150LL * TimePerMove;
+    TimeCheckInterval = interval > INT_MAX ? INT_MAX : static_cast<int>(interval);
+}
+
+void LoadBook() {
+    // 1. Codes first: no position can be keyed before them. The reader
+    // refuses a position whose side not to move stands in check, and the
+    // attack test walks the move tables, which the first new game has not
+    // built yet at this point of start-up.
+    InitHashCodes();
+    BuildMoveTables();
+    BookMisses = 0;
+    BookCount = 0;
+
+    // 2. The first place that has a book; without one the engine cannot play.
+    if (!LoadBookFrom(BookCandidatePaths())) {
+        std::printf("failure reading opening.epd\n");
+        std::printf("%s\n", BookPlacesText().c_str());
+        std::fflush(stdout);
+        std::exit(1);
+    }
+}
+
+void StartGameCycle() {
+    XboardMode = 0;
+    StartNewGame();
+    ResetSearchLimits();
+    WaitForInput = 1;
+}
+
+void SetUpClocks() {
+    TimePerMove = SearchTime ? 100 * SearchTime : 100 * (GameTime / 60);
+    TimeCheckInterval = 250 * GameTime;
+    TimeLeft = 100 * GameTime;
+    ElapsedTime = 0;
+    TimeUp = 0;
+    StartTime = GetCentiseconds();
 }
 
 // Plays one turn of the game loop.
@@ -305,58 +395,6 @@ void PlayTurn() {
     }
 }
 
-}  // namespace
-
-long long SwitchNumber(const char* text) {
-    while (*text == ' ' || *text == '\t') text++;
-    bool negative = *text == '-';
-    if (*text == '+' || *text == '-') text++;
-    long long n = 0;
-    for (; *text >= '0' && *text <= '9'; text++)
-        if (n < LLONG_MAX / 10) n = n * 10 + (*text - '0');
-    return negative ? -n : n;
-}
-
-bool WhiteMaterialInsufficient() {
-    return WPawns == 0 && WRooks == 0 && WQueens == 0 &&
-           ((WBishops == 1 && WKnights == 0) || (WBishops == 0 && WKnights <= 2));
-}
-
-bool BlackMaterialInsufficient() {
-    return BPawns == 0 && BRooks == 0 && BQueens == 0 &&
-           ((BBishops == 1 && BKnights == 0) || (BBishops == 0 && BKnights <= 2));
-}
-
-// Shares the clock over the moves still to play and holds back a tenth.
-void AllocateTime() {
-    const int n = GameLength, m = n / 2;
-    // Nine tenths of a share of the clock, worked out wide enough for the
-    // largest clock and increment that can be set.
-    auto share = [](int divisor) {
-        long long budget = (static_cast<long long>(TimeLeft) / divisor + TimeIncrement) * 9 / 10;
-        return ClampToInt(budget, INT_MIN, INT_MAX);
-    };
-    if (MovesPerControl > 0 && MovesPerControl <= 60) {
-        TimePerMove = share(MovesPerControl - (m % MovesPerControl) + 1);
-    } else if (SearchTime) {
-        TimePerMove = 90 * SearchTime;
-    } else if (n <= 58) {
-        TimePerMove = share(60 - m);
-    } else {
-        TimePerMove = share(30);
-    }
-    // The increment joins the share, but what is not on the clock cannot be
-    // spent: a tenth of the clock and 5 cs stay in hand for the move's
-    // overheads. With nothing to spare the move comes from the quick search.
-    if (!SearchTime) {
-        const long long ceiling = static_cast<long long>(TimeLeft) * 9 / 10 - 5;
-        if (TimePerMove > ceiling) TimePerMove = ceiling > 0 ? static_cast<int>(ceiling) : 0;
-    }
-    // The clock is read every 150 nodes per centisecond of the budget.
-    long long interval = 150LL * TimePerMove;
-    TimeCheckInterval = interval > INT_MAX ? INT_MAX : static_cast<int>(interval);
-}
-
 int EngineMain(int argc, char* argv[]) {
     // Start-up: help and version are answered at once, with no book needed
     // and no log written; then the book, then the logs.
@@ -366,23 +404,12 @@ int EngineMain(int argc, char* argv[]) {
         return informed.status;
     }
     LoadBook();
-    DepthLog = std::fopen("depth.log", "w");
-    TraceLog = std::fopen("trace.log", "w");
+    DepthLog = OpenLogFile("depth.log");
+    TraceLog = OpenLogFile("trace.log");
 
     bool firstCycle = true;
     do {
-        // Cycle initialisation.
-        XboardMode = 0;
-        GameInProgress = 1;
-        KingSlot = 9;
-        InitGame();
-        FiftyMoveCount = 0;
-        MAXDEPTH = 26;
-        WaitForInput = 1;
-        GameTime = 300;
-        SideToMove = kWhite;
-        MovesPerControl = 0;
-        SearchTime = 0;
+        StartGameCycle();
 
         SwitchResult switches = ReadSwitches(argc, argv, SwitchPass::kAll);
         if (switches.exit) {

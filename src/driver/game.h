@@ -1,11 +1,32 @@
 // Program entry, switches, the game cycle and its turn loop, time allocation
 // and the end-of-game adjudication.
+//
+// Floor: driver, the top. It owns the program entry, the protocols and all
+// the engine says, the game loop, the commands, benchmarks and test suites;
+// it may use every floor below.
 #pragma once
 
 namespace velmorant {
 
 // Runs the engine as the program does; returns the exit status.
 int EngineMain(int argc, char* argv[]);
+
+// Fills the hash codes and reads the book from the first place that has one
+// (see BookCandidatePaths). Without a book the program stops with status 1.
+void LoadBook();
+
+// A game cycle's start, before its switches are read: a new game with the
+// console spoken, the opponent to move, the default depth limit and game
+// time, and no time per move or moves per control.
+void StartGameCycle();
+
+// The clocks of a game cycle, from the switches: the first move's budget,
+// the clock-check interval and the time left.
+void SetUpClocks();
+
+// One turn of the game loop: the opponent's input or the engine's move, then
+// the bookkeeping and adjudication that follow every move.
+void PlayTurn();
 
 // The budget of the engine's next move after a move has been recorded, from
 // GameLength, TimeLeft, MovesPerControl, SearchTime and TimeIncrement, and

@@ -19,6 +19,7 @@
 #include "driver/display.h"
 #include "driver/game.h"
 #include "driver/history.h"
+#include "driver/newgame.h"
 #include "driver/settings.h"
 #include "driver/testsuite.h"
 #include "driver/uci.h"
@@ -28,313 +29,12 @@
 #include "search/search.h"
 
 namespace velmorant {
-
-// ---------------------------------------------------------------------------
-// Reading standard input
-// ---------------------------------------------------------------------------
-
 namespace {
-
-// Standard input is read through our own buffer on descriptor 0; whatever
-// the program printed is flushed before it waits for more. The buffer grows
-// to hold a whole line of a GUI (a "position" line of a long game runs to
-// tens of kilobytes) and never beyond kMaxLineLength and one read.
-std::string InputBuffer;
-size_t InputPos;
-bool InputEnded;
-
-constexpr size_t kReadChunk = 4096;
-constexpr size_t kMaxTokenLength = 1024;  // longer tokens are cut, the rest skipped
-
-// Reads more of standard input behind what is unread; false when nothing
-// more came (the end of input, or an error other than an interruption).
-bool ReadMoreInput() {
-    if (InputEnded) return false;
-    InputBuffer.erase(0, InputPos);
-    InputPos = 0;
-    const size_t had = InputBuffer.size();
-    InputBuffer.resize(had + kReadChunk);
-    for (;;) {
-        ssize_t got = read(0, InputBuffer.data() + had, kReadChunk);
-        if (got > 0) {
-            InputBuffer.resize(had + static_cast<size_t>(got));
-            return true;
-        }
-        if (got < 0 && errno == EINTR) continue;
-        InputBuffer.resize(had);
-        InputEnded = true;
-        return false;
-    }
-}
-
-int PeekChar() {
-    if (InputPos < InputBuffer.size()) return static_cast<unsigned char>(InputBuffer[InputPos]);
-    if (InputEnded) return EOF;
-    std::fflush(stdout);
-    return ReadMoreInput() ? static_cast<unsigned char>(InputBuffer[InputPos]) : EOF;
-}
-
-int GetChar() {
-    int c = PeekChar();
-    if (c != EOF) InputPos++;
-    return c;
-}
-
-bool IsBlank(int c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-void SkipBlanks() {
-    while (IsBlank(PeekChar())) GetChar();
-}
-
-// The unread input, and whether it holds the end of a line.
-size_t UnreadLength() {
-    return InputBuffer.size() - InputPos;
-}
-bool UnreadHasNewline() {
-    return std::memchr(InputBuffer.data() + InputPos, '\n', UnreadLength()) != nullptr;
-}
-
-}  // namespace
-
-bool ReadToken(std::string& token) {
-    token.clear();
-    SkipBlanks();
-    if (PeekChar() == EOF) return false;
-    for (int c = PeekChar(); c != EOF && !IsBlank(c); c = PeekChar()) {
-        GetChar();
-        if (token.size() < kMaxTokenLength) token += static_cast<char>(c);
-    }
-    return true;
-}
-
-// Like a formatted "%d" read: blanks, an optional sign, digits. Without
-// digits nothing but the blanks and a sign is consumed and false is
-// returned. Values beyond the range of long long saturate.
-bool ReadNumber(long long& value) {
-    SkipBlanks();
-    int c = PeekChar();
-    bool negative = false;
-    if (c == '+' || c == '-') {
-        negative = c == '-';
-        GetChar();
-        c = PeekChar();
-    }
-    if (c < '0' || c > '9') return false;
-    long long n = 0;
-    while (c >= '0' && c <= '9') {
-        GetChar();
-        if (n < LLONG_MAX / 10) n = n * 10 + (c - '0');
-        c = PeekChar();
-    }
-    value = negative ? -n : n;
-    return true;
-}
-
-std::string ReadRestOfLine() {
-    std::string line;
-    for (int c = PeekChar(); c != EOF && c != '\n'; c = PeekChar()) {
-        GetChar();
-        if (line.size() < kMaxTokenLength) line += static_cast<char>(c);
-    }
-    if (PeekChar() == '\n') GetChar();
-    return line;
-}
-
-LineRead ReadLine(std::string& line) {
-    line.clear();
-    if (PeekChar() == EOF) return LineRead::kEnd;
-    bool overLong = false;
-    for (int c = GetChar(); c != EOF && c != '\n'; c = GetChar()) {
-        if (c == '\r') continue;
-        if (line.size() < kMaxLineLength)
-            line += static_cast<char>(c);
-        else
-            overLong = true;
-    }
-    if (!overLong) return LineRead::kLine;
-    line.clear();
-    return LineRead::kTooLong;
-}
-
-bool InputLineWaiting() {
-    for (;;) {
-        // A whole line, the end of input, or more than a line may hold (which
-        // ReadLine refuses whole) is ready to be taken without waiting.
-        if (UnreadHasNewline() || InputEnded || UnreadLength() > kMaxLineLength) return true;
-        pollfd fd{0, POLLIN, 0};
-        if (poll(&fd, 1, 0) <= 0) return false;
-        ReadMoreInput();
-    }
-}
-
-bool NextTokenIs(const char* word) {
-    SkipBlanks();
-    const size_t length = std::strlen(word);
-    while (UnreadLength() <= length && ReadMoreInput()) {
-    }
-    const size_t available = UnreadLength();
-    if (available < length || std::memcmp(InputBuffer.data() + InputPos, word, length) != 0)
-        return false;
-    return available == length ||
-           IsBlank(static_cast<unsigned char>(InputBuffer[InputPos + length]));
-}
-
-int ClampToInt(long long value, int low, int high) {
-    return value < low ? low : value > high ? high : static_cast<int>(value);
-}
-
-// ---------------------------------------------------------------------------
-// Legal moves
-// ---------------------------------------------------------------------------
-
-int CastleMaskFromRights() {
-    int mask = 0;
-    if (WCanCastle) mask |= (WCastleKingside ? 1 : 0) | (WCastleQueenside ? 2 : 0);
-    if (BCanCastle) mask |= (BCastleKingside ? 4 : 0) | (BCastleQueenside ? 8 : 0);
-    return mask;
-}
-
-namespace {
-
-// Whether a generated move keeps the mover's king out of check: played on
-// the board, tested, and taken back exactly.
-bool KeepsKingSafe(int side, int from, int to, int kind) {
-    BoardSnapshot saved;
-    saved.Save();
-    SideToMove = side;
-    PlayMove(from, to, kind);
-    bool safe = !InCheck(side);
-    saved.Restore();
-    return safe;
-}
-
-// The promotion piece a letter asks for; a queen when there is no letter.
-int PromotionKind(int side, char letter) {
-    int piece = WQUEEN;
-    switch (letter) {
-        case 'r':
-        case 'R':
-            piece = WROOK;
-            break;
-        case 'b':
-        case 'B':
-            piece = WBISHOP;
-            break;
-        case 'n':
-        case 'N':
-            piece = WKNIGHT;
-            break;
-        default:
-            break;
-    }
-    return side ? piece + 6 : piece;
-}
-
-}  // namespace
-
-int LegalMoveKind(int side, int from, int to, char promotion) {
-    // A king is never taken: a side that could take it is not the side to
-    // move, whatever a GUI named.
-    if (Board[to] == WKING || Board[to] == BKING) return kNotLegal;
-    int count = GenerateMoves(side, CastleMaskFromRights(), 0);
-    int wanted = PromotionKind(side, promotion);
-    for (int i = 0; i < count; i++) {
-        if (MoveStack.from[0][i] != from || MoveStack.to[0][i] != to) continue;
-        int kind = MoveStack.kind[0][i];
-        bool promotes = (kind >= WKNIGHT && kind <= WQUEEN) || (kind >= BKNIGHT && kind <= BQUEEN);
-        // A promotion letter belongs to a promotion, and to the piece asked.
-        if (promotes ? kind != wanted : promotion != '\0') continue;
-        return KeepsKingSafe(side, from, to, kind) ? kind : kNotLegal;
-    }
-    return kNotLegal;
-}
-
-bool ParseMove(const std::string& token, int& from, int& to, char& promotion) {
-    if (token.size() < 4 || token.size() > 5) return false;
-    auto file = [](char c) { return c >= 'a' && c <= 'h'; };
-    auto rank = [](char c) { return c >= '1' && c <= '8'; };
-    if (!file(token[0]) || !rank(token[1]) || !file(token[2]) || !rank(token[3])) return false;
-    // A pawn promotes to a queen, rook, bishop or knight, the letter in
-    // either case.
-    if (token.size() == 5 && std::string_view("qrbnQRBN").find(token[4]) == std::string_view::npos)
-        return false;
-    from = (token[0] - 'a') + 8 * (token[1] - '1');
-    to = (token[2] - 'a') + 8 * (token[3] - '1');
-    promotion = token.size() == 5 ? token[4] : '\0';
-    return true;
-}
-
-namespace {
-
-// The castling rights an entered move gives up by leaving a home square,
-// whatever piece moves. (A rook captured on its corner loses its right in
-// PlayMove.)
-void ClearRightsOfEnteredMove(int from) {
-    struct Home {
-        int square, maskKeep;
-        int* right;
-    };
-    const Home homes[6] = {{E1, 12, &WCanCastle},       {H1, 14, &WCastleKingside},
-                           {A1, 13, &WCastleQueenside}, {E8, 3, &BCanCastle},
-                           {H8, 11, &BCastleKingside},  {A8, 7, &BCastleQueenside}};
-    for (const Home& home : homes) {
-        if (from == home.square) {
-            *home.right = 0;
-            CastleFlags &= home.maskKeep;
-        }
-    }
-}
 
 // Whether any word has been read from the input yet.
 bool AnyTokenRead;
 
-// Whether the position just entered in HashHistory at `entry` has occurred
-// twice before with the same side to move.
-bool ThirdRepetition(int entry) {
-    int count = 1;
-    for (int k = entry - 2; k >= 3; k -= 2) {
-        if (HashHistory[0][k] == HashHistory[0][entry] &&
-            HashHistory[1][k] == HashHistory[1][entry])
-            count++;
-    }
-    return count > 2;
-}
-
 }  // namespace
-
-void PlayEnteredMove(int side, int from, int to, int kind) {
-    int piece = Board[from];
-    if (piece != WPAWN && piece != BPAWN && Board[to] == EMPTY)
-        FiftyMoveCount++;
-    else
-        FiftyMoveCount = 0;
-    ClearRightsOfEnteredMove(from);
-    int savedSide = SideToMove;
-    SideToMove = side;
-    PlayMove(from, to, kind);
-    SideToMove = savedSide;
-}
-
-void RecordGameMove(int side, int from, int to) {
-    PositionHash(1 - side, CastleFlags, HashHistory[0][GameLength + 1],
-                 HashHistory[1][GameLength + 1]);
-    GameRecord.from[GameLength] = from;
-    GameRecord.to[GameLength] = to;
-    GameRecord.captured[GameLength] = LastMoveVictim;
-    GameLength++;
-    NoteGameMove(from, to);
-}
-
-bool HasLegalMove(int side) {
-    int count = GenerateMoves(side, CastleMaskFromRights(), 0);
-    for (int i = 0; i < count; i++) {
-        if (KeepsKingSafe(side, MoveStack.from[0][i], MoveStack.to[0][i], MoveStack.kind[0][i]))
-            return true;
-    }
-    return false;
-}
 
 // ---------------------------------------------------------------------------
 // The opponent's turn
@@ -413,14 +113,10 @@ long long NumberOr(long long fallback) {
     return ReadNumber(value) ? value : fallback;
 }
 
+// "new": a new game with the opponent to move first.
 void StartNewGameCommand() {
-    InitGame();
-    KingSlot = 9;
+    StartNewGame();
     WaitForInput = 1;
-    GameInProgress = 1;
-    FiftyMoveCount = 0;
-    SideToMove = kWhite;
-    MarkGameStart();
 }
 
 // "sd", "Depth", "DEPTH" and "sfd": the depth setting, with the console
@@ -461,9 +157,8 @@ void SetBoardCommand() {
 void LoadPositionFileCommand() {
     std::string name;
     if (!ReadToken(name)) return;
-    std::FILE* file = std::fopen(name.c_str(), "r");
+    std::FILE* file = OpenPositionFile(name.c_str());
     if (!file) {
-        std::printf("ERROR: opening file %s\n", name.c_str());
         std::fflush(stdout);
         return;
     }
@@ -516,20 +211,8 @@ void EvalCommand() {
 
 void PerftCommand() {
     int depth = ClampToInt(NumberOr(1), 1, 12);
-    PerftDivide(depth, stdout);
+    PrintPerftDivide(depth, stdout);
 }
-
-// Commands that are accepted and have nothing to do here.
-constexpr const char* kIgnoredCommands[] = {
-    "ClearGameInfo", "InitGameInfo", "beep",   "bogus",    "draw",  "easy",   "hard", "hint",
-    "ponder",        "random",       "xboard", "computer", "pause", "resume", "?",    "."};
-
-// Ignored commands of a GUI that carry one argument.
-constexpr const char* kIgnoredWithArgument[] = {"accepted", "rejected", "ics", "cores",
-                                                "memory",   "variant",  "nps"};
-
-// Ignored commands whose arguments run to the end of the line.
-constexpr const char* kIgnoredWithLine[] = {"option", "egtpath"};
 
 // What the engine tells an xboard-speaking GUI it can do, in answer to
 // "protover".
@@ -538,248 +221,348 @@ constexpr const char* kFeatures =
     "\" setboard=1 ping=1 usermove=0 san=0 time=1 draw=0 "
     "sigint=0 sigterm=0 analyze=0 colors=1 reuse=1 playother=0 variants=\"normal\" done=1\n";
 
+// ---------------------------------------------------------------------------
+// The commands, one handler each. A handler reads its own arguments and
+// returns a code of DoCommand.
+// ---------------------------------------------------------------------------
+
+// Commands that are accepted and have nothing to do here, bare, with one
+// argument, or with the rest of the line.
+int Ignore(const std::string&) {
+    return kCommandNext;
+}
+int IgnoreArgument(const std::string&) {
+    std::string argument;
+    ReadToken(argument);
+    return kCommandNext;
+}
+int IgnoreLine(const std::string&) {
+    ReadRestOfLine();
+    return kCommandNext;
+}
+
+int Protover(const std::string&) {
+    NumberOr(0);
+    std::printf("%s", kFeatures);
+    std::fflush(stdout);
+    return kCommandNext;
+}
+
+int Ping(const std::string&) {
+    std::printf("pong %lld\n", NumberOr(0));
+    std::fflush(stdout);
+    return kCommandNext;
+}
+
+// "undo" takes back one half-move, "remove" two.
+int TakeBack(const std::string& word) {
+    TakeBackMoves(word == "undo" ? 1 : 2);
+    return kCommandNext;
+}
+
+// The GUI has ended the game: nothing more is searched until the next game
+// begins.
+int Result(const std::string&) {
+    ReadRestOfLine();
+    GameInProgress = 0;
+    return kCommandEndsTurn;
+}
+
+int New(const std::string&) {
+    bool analysing = AnalyzeMode == 1;
+    StartNewGameCommand();
+    if (!analysing) return kCommandEndsTurn;
+    PostMode = 1;
+    AnalyzeMode = 1;
+    return kCommandNext;
+}
+
+// As "new", and the depth limit back to its default.
+int Abort(const std::string&) {
+    StartNewGameCommand();
+    MAXDEPTH = kDefaultMaxDepth;
+    return kCommandEndsTurn;
+}
+
+int Analyze(const std::string&) {
+    AnalyzeMode = 1;
+    PostMode = 1;
+    return kCommandNext;
+}
+
+int ExitAnalysis(const std::string&) {
+    if (AnalyzeMode == 1) AnalyzeMode = PostMode = 0;
+    return kCommandNext;
+}
+
+int Bench(const std::string&) {
+    Benchmark1();
+    return kCommandNext;
+}
+
+int ToggleBook(const std::string&) {
+    if (!AnalyzeMode) BookEnabled = 1 - BookEnabled;
+    return kCommandNext;
+}
+
+// "white" and "black" name the side to move.
+int SetSide(const std::string& word) {
+    SideToMove = word == "white" ? kWhite : kBlack;
+    return kCommandNext;
+}
+
+int DumpHashHistoryCommand(const std::string&) {
+    DumpHashHistory();
+    return kCommandNext;
+}
+int DumpPrimaryVariationCommand(const std::string&) {
+    DumpPrimaryVariation();
+    return kCommandNext;
+}
+int DumpPieceSquareCommand(const std::string&) {
+    DumpPieceSquare();
+    return kCommandNext;
+}
+int DumpPieceListCommand(const std::string& word) {
+    if (word == "dumpwpl")
+        DumpPieceList("White Piece List contents\n", WPieceList);
+    else
+        DumpPieceList("Black Piece List contents\n", BPieceList);
+    return kCommandNext;
+}
+
+int Eval(const std::string&) {
+    EvalCommand();
+    return kCommandNext;
+}
+
+int Force(const std::string&) {
+    ForceMode = 1;
+    return kCommandNext;
+}
+
+int SetFullRand(const std::string&) {
+    FullRand = 1;
+    return kCommandNext;
+}
+
+int Go(const std::string&) {
+    // The record holds every game the fifty-move rule allows; only moves
+    // forced past that rule can fill it.
+    if (GameLength >= kMaxGameMoves) {
+        std::printf("Error (game too long): go\n");
+        std::fflush(stdout);
+        return kCommandNext;
+    }
+    // The engine plays the side on move. Whatever colour was named, a side
+    // whose king stands in check is that side: the engine never moves with
+    // the opponent in check.
+    if (InCheck(1 - SideToMove)) SideToMove = 1 - SideToMove;
+    ForceMode = 0;
+    WaitForInput = 0;
+    return kCommandEndsTurn;
+}
+
+// Moves per control, the base time (minutes, or minutes:seconds as GUIs
+// send it; not kept) and the increment.
+int Level(const std::string&) {
+    long long moves, base, seconds, increment;
+    if (ReadNumber(moves) && moves >= 0) MovesPerControl = ClampToInt(moves, 0, 100000);
+    if (!ReadNumber(base)) return kCommandNext;
+    if (SkipChar(':')) ReadNumber(seconds);
+    // The increment comes in seconds, possibly with a fraction; the clocks
+    // run in centiseconds.
+    if (ReadNumber(increment)) {
+        long long hundredths = ReadHundredths();
+        if (increment < 0) hundredths = -hundredths;
+        TimeIncrement = ClampToInt(
+            ClampToInt(increment, -kMaxClock, kMaxClock) * 100LL + hundredths, 0, kMaxClock);
+    }
+    return kCommandNext;
+}
+
+int LoadPositionFileCommandRow(const std::string&) {
+    LoadPositionFileCommand();
+    return kCommandNext;
+}
+
+int Name(const std::string&) {
+    std::string discarded;
+    ReadToken(discarded);
+    return kCommandNext;
+}
+
+// "noise" and "otim" carry a number the engine does not use.
+int IgnoreNumber(const std::string&) {
+    NumberOr(0);
+    return kCommandNext;
+}
+
+int Post(const std::string& word) {
+    PostMode = word == "post" ? 1 : 0;
+    return kCommandNext;
+}
+
+int Perft(const std::string&) {
+    PerftCommand();
+    return kCommandNext;
+}
+
+int Quit(const std::string&) {
+    PlayAgain = 0;
+    return kCommandQuit;
+}
+
+int Rating(const std::string&) {
+    long long engine, opponent;
+    if (ReadNumber(engine)) EngineRating = ClampToInt(engine, INT_MIN, INT_MAX);
+    if (ReadNumber(opponent)) OpponentRating = ClampToInt(opponent, INT_MIN, INT_MAX);
+    return kCommandNext;
+}
+
+int Reorder(const std::string&) {
+    RebuildPieceLists();
+    return kCommandNext;
+}
+
+int SetBoard(const std::string&) {
+    SetBoardCommand();
+    return kCommandNext;
+}
+
+// "sd", "Depth" and "DEPTH" set the depth limit; "sfd" fixes the depth.
+int Depth(const std::string& word) {
+    DepthCommand(word, word == "sfd");
+    return kCommandNext;
+}
+
+int SearchTimeCommand(const std::string&) {
+    long long seconds;
+    if (ReadNumber(seconds)) {
+        SearchTime = ClampToInt(seconds, 0, kMaxSearchTime);
+        TimePerMove = 90 * SearchTime;
+        TimeCheckInterval = 15000 * SearchTime;
+        TimeLeft = 6000 * SearchTime;
+    }
+    return kCommandNext;
+}
+
+int Time(const std::string&) {
+    long long centiseconds;
+    if (ReadNumber(centiseconds)) {
+        TimeLeft = ClampToInt(centiseconds, -kMaxClock, kMaxClock);
+        // The budget follows the clock the GUI reports. Otherwise a "go"
+        // before any move is made searches on the budget of the default game
+        // and can spend more than a short clock holds.
+        AllocateTime();
+    }
+    return kCommandNext;
+}
+
+int ToggleTrace(const std::string&) {
+    TraceFlag = 1 - TraceFlag;
+    return kCommandNext;
+}
+
+// ---------------------------------------------------------------------------
+// The table
+// ---------------------------------------------------------------------------
+
+// The protocols a command is taken in: at the console, from xboard, or both.
+constexpr int kConsole = 1;
+constexpr int kXboard = 2;
+constexpr int kAnyMode = kConsole | kXboard;
+
+struct Command {
+    const char* word;
+    int (*handler)(const std::string& word);
+    int modes;
+};
+
+constexpr Command kCommands[] = {
+    // Read and ignored: GUI commands with nothing to do here.
+    {"ClearGameInfo", Ignore, kAnyMode},
+    {"InitGameInfo", Ignore, kAnyMode},
+    {"beep", Ignore, kAnyMode},
+    {"bogus", Ignore, kAnyMode},
+    {"draw", Ignore, kAnyMode},
+    {"easy", Ignore, kAnyMode},
+    {"hard", Ignore, kAnyMode},
+    {"hint", Ignore, kAnyMode},
+    {"ponder", Ignore, kAnyMode},
+    {"random", Ignore, kAnyMode},
+    {"xboard", Ignore, kAnyMode},
+    {"computer", Ignore, kAnyMode},
+    {"pause", Ignore, kAnyMode},
+    {"resume", Ignore, kAnyMode},
+    {"?", Ignore, kAnyMode},
+    {".", Ignore, kAnyMode},
+    {"accepted", IgnoreArgument, kAnyMode},
+    {"rejected", IgnoreArgument, kAnyMode},
+    {"ics", IgnoreArgument, kAnyMode},
+    {"cores", IgnoreArgument, kAnyMode},
+    {"memory", IgnoreArgument, kAnyMode},
+    {"variant", IgnoreArgument, kAnyMode},
+    {"nps", IgnoreArgument, kAnyMode},
+    {"option", IgnoreLine, kAnyMode},
+    {"egtpath", IgnoreLine, kAnyMode},
+    {"noise", IgnoreNumber, kAnyMode},
+    {"otim", IgnoreNumber, kAnyMode},
+    {"name", Name, kAnyMode},
+    // The protocol and the game.
+    {"protover", Protover, kAnyMode},
+    {"ping", Ping, kAnyMode},
+    {"new", New, kAnyMode},
+    {"abort", Abort, kAnyMode},
+    {"result", Result, kAnyMode},
+    {"quit", Quit, kAnyMode},
+    {"force", Force, kAnyMode},
+    {"go", Go, kAnyMode},
+    {"white", SetSide, kAnyMode},
+    {"black", SetSide, kAnyMode},
+    {"undo", TakeBack, kAnyMode},
+    {"remove", TakeBack, kAnyMode},
+    {"setboard", SetBoard, kAnyMode},
+    {"lpf", LoadPositionFileCommandRow, kAnyMode},
+    {"analyze", Analyze, kAnyMode},
+    {"exit", ExitAnalysis, kAnyMode},
+    // Clocks and limits.
+    {"level", Level, kAnyMode},
+    {"time", Time, kAnyMode},
+    {"st", SearchTimeCommand, kAnyMode},
+    {"sd", Depth, kAnyMode},
+    {"Depth", Depth, kAnyMode},
+    {"DEPTH", Depth, kAnyMode},
+    {"sfd", Depth, kAnyMode},
+    // Switches.
+    {"post", Post, kAnyMode},
+    {"nopost", Post, kAnyMode},
+    {"bk", ToggleBook, kAnyMode},
+    {"fullrand", SetFullRand, kAnyMode},
+    {"rating", Rating, kAnyMode},
+    {"traceflag", ToggleTrace, kAnyMode},
+    // Looking inside the engine.
+    {"bench", Bench, kAnyMode},
+    {"eval", Eval, kAnyMode},
+    {"perft", Perft, kAnyMode},
+    {"reorder", Reorder, kAnyMode},
+    {"dumphca", DumpHashHistoryCommand, kAnyMode},
+    {"dumppv", DumpPrimaryVariationCommand, kAnyMode},
+    {"dumppsv", DumpPieceSquareCommand, kAnyMode},
+    {"dumpwpl", DumpPieceListCommand, kAnyMode},
+    {"dumpbpl", DumpPieceListCommand, kAnyMode},
+};
+
 }  // namespace
 
 int DoCommand(const std::string& token) {
-    for (const char* ignored : kIgnoredCommands)
-        if (token == ignored) return kCommandNext;
-    for (const char* ignored : kIgnoredWithArgument) {
-        if (token == ignored) {
-            std::string argument;
-            ReadToken(argument);
-            return kCommandNext;
-        }
-    }
-    for (const char* ignored : kIgnoredWithLine) {
-        if (token == ignored) {
-            ReadRestOfLine();
-            return kCommandNext;
-        }
-    }
+    // 1. A command of the table, in the protocol being spoken.
+    const int mode = XboardMode ? kXboard : kConsole;
+    for (const Command& command : kCommands)
+        if ((command.modes & mode) && token == command.word) return command.handler(token);
 
-    if (token == "protover") {
-        NumberOr(0);
-        std::printf("%s", kFeatures);
-        std::fflush(stdout);
-        return kCommandNext;
-    }
-    if (token == "ping") {
-        std::printf("pong %lld\n", NumberOr(0));
-        std::fflush(stdout);
-        return kCommandNext;
-    }
-    if (token == "undo" || token == "remove") {
-        TakeBackMoves(token == "undo" ? 1 : 2);
-        return kCommandNext;
-    }
-    if (token == "result") {
-        // The GUI has ended the game: nothing more is searched until the
-        // next game begins.
-        ReadRestOfLine();
-        GameInProgress = 0;
-        return kCommandEndsTurn;
-    }
-
-    if (token == "abort") {
-        InitGame();
-        KingSlot = 9;
-        MAXDEPTH = 26;
-        WaitForInput = 1;
-        GameInProgress = 1;
-        FiftyMoveCount = 0;
-        SideToMove = kWhite;
-        MarkGameStart();
-        return kCommandEndsTurn;
-    }
-    if (token == "analyze") {
-        AnalyzeMode = 1;
-        PostMode = 1;
-        return kCommandNext;
-    }
-    if (token == "bench") {
-        Benchmark1();
-        return kCommandNext;
-    }
-    if (token == "bk") {
-        if (!AnalyzeMode) BookEnabled = 1 - BookEnabled;
-        return kCommandNext;
-    }
-    if (token == "black") {
-        SideToMove = kBlack;
-        return kCommandNext;
-    }
-    if (token == "dumphca") {
-        DumpHashHistory();
-        return kCommandNext;
-    }
-    if (token == "dumppv") {
-        DumpPrimaryVariation();
-        return kCommandNext;
-    }
-    if (token == "dumppsv") {
-        DumpPieceSquare();
-        return kCommandNext;
-    }
-    if (token == "dumpwpl") {
-        DumpPieceList("White Piece List contents\n", WPieceList);
-        return kCommandNext;
-    }
-    if (token == "dumpbpl") {
-        DumpPieceList("Black Piece List contents\n", BPieceList);
-        return kCommandNext;
-    }
-    if (token == "eval") {
-        EvalCommand();
-        return kCommandNext;
-    }
-    if (token == "exit") {
-        if (AnalyzeMode == 1) AnalyzeMode = PostMode = 0;
-        return kCommandNext;
-    }
-    if (token == "force") {
-        ForceMode = 1;
-        return kCommandNext;
-    }
-    if (token == "fullrand") {
-        FullRand = 1;
-        return kCommandNext;
-    }
-    if (token == "go") {
-        // The record holds every game the fifty-move rule allows; only moves
-        // forced past that rule can fill it.
-        if (GameLength >= kMaxGameMoves) {
-            std::printf("Error (game too long): go\n");
-            std::fflush(stdout);
-            return kCommandNext;
-        }
-        // The engine plays the side on move. Whatever colour was named, a
-        // side whose king stands in check is that side: the engine never
-        // moves with the opponent in check.
-        if (InCheck(1 - SideToMove)) SideToMove = 1 - SideToMove;
-        ForceMode = 0;
-        WaitForInput = 0;
-        return kCommandEndsTurn;
-    }
-    if (token == "level") {
-        // Moves per control, the base time (minutes, or minutes:seconds as
-        // GUIs send it; not kept) and the increment.
-        long long moves, base, seconds, increment;
-        if (ReadNumber(moves) && moves >= 0) MovesPerControl = ClampToInt(moves, 0, 100000);
-        if (ReadNumber(base)) {
-            if (PeekChar() == ':') {
-                GetChar();
-                ReadNumber(seconds);
-            }
-            // The increment comes in seconds, possibly with a fraction; the
-            // clocks run in centiseconds.
-            if (ReadNumber(increment)) {
-                long long hundredths = 0;
-                if (PeekChar() == '.') {
-                    GetChar();
-                    for (int place = 10; PeekChar() >= '0' && PeekChar() <= '9'; place /= 10)
-                        hundredths += (GetChar() - '0') * place;
-                }
-                if (increment < 0) hundredths = -hundredths;
-                TimeIncrement =
-                    ClampToInt(ClampToInt(increment, -kMaxClock, kMaxClock) * 100LL + hundredths, 0,
-                               kMaxClock);
-            }
-        }
-        return kCommandNext;
-    }
-    if (token == "lpf") {
-        LoadPositionFileCommand();
-        return kCommandNext;
-    }
-    if (token == "name") {
-        std::string discarded;
-        ReadToken(discarded);
-        return kCommandNext;
-    }
-    if (token == "new") {
-        bool analysing = AnalyzeMode == 1;
-        StartNewGameCommand();
-        if (analysing) {
-            PostMode = 1;
-            AnalyzeMode = 1;
-            return kCommandNext;
-        }
-        return kCommandEndsTurn;
-    }
-    if (token == "noise" || token == "otim") {
-        NumberOr(0);
-        return kCommandNext;
-    }
-    if (token == "nopost") {
-        PostMode = 0;
-        return kCommandNext;
-    }
-    if (token == "perft") {
-        PerftCommand();
-        return kCommandNext;
-    }
-    if (token == "post") {
-        PostMode = 1;
-        return kCommandNext;
-    }
-    if (token == "quit") {
-        PlayAgain = 0;
-        return kCommandQuit;
-    }
-    if (token == "rating") {
-        long long engine, opponent;
-        if (ReadNumber(engine)) EngineRating = ClampToInt(engine, INT_MIN, INT_MAX);
-        if (ReadNumber(opponent)) OpponentRating = ClampToInt(opponent, INT_MIN, INT_MAX);
-        return kCommandNext;
-    }
-    if (token == "reorder") {
-        RebuildPieceLists();
-        return kCommandNext;
-    }
-    if (token == "setboard") {
-        SetBoardCommand();
-        return kCommandNext;
-    }
-    if (token == "Depth" || token == "DEPTH" || token == "sd") {
-        DepthCommand(token, false);
-        return kCommandNext;
-    }
-    if (token == "sfd") {
-        DepthCommand(token, true);
-        return kCommandNext;
-    }
-    if (token == "st") {
-        long long seconds;
-        if (ReadNumber(seconds)) {
-            SearchTime = ClampToInt(seconds, 0, kMaxSearchTime);
-            TimePerMove = 90 * SearchTime;
-            TimeCheckInterval = 15000 * SearchTime;
-            TimeLeft = 6000 * SearchTime;
-        }
-        return kCommandNext;
-    }
-    if (token == "time") {
-        long long centiseconds;
-        if (ReadNumber(centiseconds)) {
-            TimeLeft = ClampToInt(centiseconds, -kMaxClock, kMaxClock);
-            // The budget follows the clock the GUI reports. Otherwise a "go"
-            // before any move is made searches on the budget of the default
-            // game and can spend more than a short clock holds.
-            AllocateTime();
-        }
-        return kCommandNext;
-    }
-    if (token == "traceflag") {
-        TraceFlag = 1 - TraceFlag;
-        return kCommandNext;
-    }
-    if (token == "white") {
-        SideToMove = kWhite;
-        return kCommandNext;
-    }
-
-    // Anything else is a move when it starts with a file letter and a rank
-    // digit; otherwise it is ignored, and a GUI is told so.
+    // 2. Anything else is a move when it starts with a file letter and a
+    // rank digit; otherwise it is ignored, and a GUI is told so.
     if (token.size() >= 2 && token[0] >= 'a' && token[0] <= 'h' && token[1] >= '0' &&
         token[1] <= '8')
         return kCommandMove;

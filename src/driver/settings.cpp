@@ -1,77 +1,69 @@
 #include "driver/settings.h"
 
-#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace velmorant {
 
-int MAXDEPTH = 26;
-int FixedDepth;
-int SearchTime;
-int GameTime = 300;
-int TimePerMove;
-int TimeLeft;
-int StartTime;
-int MoveTime;
-int TimeCheckInterval = 75000;
-int TimeCheckNodes;
-int TimeUp;
-int ElapsedTime;
-int MovesPerControl;
-int TimeIncrement;
+namespace {
+
+// Why what stands at a log's name is no log, or null when it is one: a plain
+// file with no other name.
+const char* NotALog(const struct stat& info) {
+    if (S_ISLNK(info.st_mode)) return "it is a symbolic link";
+    if (!S_ISREG(info.st_mode)) return "it is not a regular file";
+    if (info.st_nlink > 1) return "it has other names (hard links)";
+    return nullptr;
+}
+
+}  // namespace
 
 int XboardMode;
 int UciMode;
-int BenchMode;
 int WaitForInput = 1;
-int GameInProgress = 1;
 int PlayAgain = 1;
-int TraceFlag;
 
 int ForceMode;
 int PostMode;
 int AnalyzeMode;
-int BookEnabled = 1;
-int FullRand;
 int EngineRating;
 int OpponentRating;
-int FiftyMoveCount;
 
-std::uint64_t HashHistory[2][kGameRecordSize + 1];
+std::FILE* OpenLogFile(const char* name) {
+    // 1. Look before opening: a link is not followed, since it may lead to
+    //    any file the engine can write; a file with other names is not
+    //    emptied; a pipe or a device is not opened at all.
+    struct stat info;
+    const char* why = lstat(name, &info) == 0 ? NotALog(info) : nullptr;
 
-std::FILE* DepthLog;
-std::FILE* TraceLog;
-
-int GetCentiseconds() {
-    using namespace std::chrono;
-    auto ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-    return static_cast<int>(static_cast<std::uint32_t>(ms) / 10u);
-}
-
-int PieceCensus(int& wPieces, int& bPieces, int& wPawns, int& bPawns, int& bBishops, int& bKnights,
-                int& bRooks, int& bQueens, int& wBishops, int& wKnights, int& wRooks,
-                int& wQueens) {
-    wPieces = bPieces = wPawns = bPawns = 0;
-    bBishops = bKnights = bRooks = bQueens = 0;
-    wBishops = wKnights = wRooks = wQueens = 0;
-    int* const whiteCount[5] = {&wPawns, &wKnights, &wBishops, &wRooks, &wQueens};
-    int* const blackCount[5] = {&bPawns, &bKnights, &bBishops, &bRooks, &bQueens};
-    for (int slot = 0; slot < kPieceSlots; slot++) {
-        if (WPieceList[slot] >= 0) {
-            int code = Board[WPieceList[slot]];
-            if (code >= WPAWN && code <= WQUEEN) {
-                ++*whiteCount[code];
-                if (code != WPAWN) wPieces++;
-            }
-        }
-        if (BPieceList[slot] >= 0) {
-            int code = Board[BPieceList[slot]];
-            if (code >= BPAWN && code <= BQUEEN) {
-                ++*blackCount[code - BPAWN];
-                if (code != BPAWN) bPieces++;
-            }
-        }
+    // 2. Create or open it, again without following a link or waiting on a
+    //    pipe, and look again: the name may have changed hands in between.
+    int fd = -1;
+    if (!why) {
+        fd = open(name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+        if (fd < 0)
+            why = errno == ELOOP ? "it is a symbolic link" : std::strerror(errno);
+        else
+            why = fstat(fd, &info) != 0 ? std::strerror(errno) : NotALog(info);
     }
-    return wPieces + bPieces;
+
+    // 3. Written from empty, as a stream.
+    if (!why && ftruncate(fd, 0) != 0) why = std::strerror(errno);
+    std::FILE* file = nullptr;
+    if (!why) {
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        file = fdopen(fd, "w");
+        if (!file) why = std::strerror(errno);
+    }
+    if (!file) {
+        if (fd >= 0) close(fd);
+        std::fprintf(stderr, "%s: cannot be written (%s); playing on without it\n", name, why);
+    }
+    return file;
 }
 
 }  // namespace velmorant

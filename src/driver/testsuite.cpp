@@ -1,5 +1,9 @@
 #include "driver/testsuite.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
@@ -18,16 +22,39 @@ namespace {
 // Reading lines
 // ---------------------------------------------------------------------------
 
-// Reads one line of any length, without its end-of-line characters (a
-// carriage return before the newline is dropped too). False at the end of
-// the file when nothing was read.
-bool ReadLine(std::FILE* file, std::string& line) {
+// Reads one line without its end-of-line characters (a carriage return
+// before the newline is dropped too). A line longer than kPositionLineLength
+// is read to its end but only its start is kept, and `tooLong` says so, so a
+// line of any length takes bounded memory. False at the end of the file when
+// nothing was read.
+bool ReadLine(std::FILE* file, std::string& line, bool& tooLong) {
     line.clear();
+    tooLong = false;
     int c = std::fgetc(file);
     if (c == EOF) return false;
-    for (; c != EOF && c != '\n'; c = std::fgetc(file)) line += static_cast<char>(c);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    for (; c != EOF && c != '\n'; c = std::fgetc(file)) {
+        if (line.size() <= kPositionLineLength)
+            line += static_cast<char>(c);
+        else
+            tooLong = true;
+    }
+    if (!tooLong && !line.empty() && line.back() == '\r') line.pop_back();
+    tooLong = tooLong || line.size() > kPositionLineLength;
     return true;
+}
+
+// Why a line too long to be a position is refused.
+std::string TooLongReason() {
+    return "the line is longer than " + std::to_string(kPositionLineLength) + " characters";
+}
+
+constexpr const char* kNotRegular = ": not a regular file";
+
+// Says that a named file cannot be opened, and why when there is more to say
+// than that; opens nothing.
+std::FILE* RefuseFile(const char* name, const char* why) {
+    std::printf("ERROR: opening file %s%s\n", name, why);
+    return nullptr;
 }
 
 bool IsBlank(char c) {
@@ -87,18 +114,41 @@ constexpr const char* kMoveLetters[12] = {"", "N", "B", "R", "Q", "K", "", "N", 
 // Position files
 // ---------------------------------------------------------------------------
 
+std::FILE* OpenPositionFile(const char* name) {
+    // 1. Look before opening: only a regular file is opened at all.
+    struct stat info;
+    if (stat(name, &info) == 0 && !S_ISREG(info.st_mode)) return RefuseFile(name, kNotRegular);
+
+    // 2. Open without waiting and look again: the name may have changed
+    //    hands in between.
+    int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return RefuseFile(name, "");
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return RefuseFile(name, kNotRegular);
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* file = fdopen(fd, "r");
+    if (!file) {
+        close(fd);
+        return RefuseFile(name, "");
+    }
+    return file;
+}
+
 bool LoadPositionFile(std::FILE* file) {
-    // 1. The first line that holds anything is the position.
+    // 1. The first line that holds anything is the position; one too long to
+    //    be a position is refused.
     std::string line;
-    bool found = false;
-    while (!found && ReadLine(file, line)) found = !IsBlankLine(line);
+    bool found = false, tooLong = false;
+    while (!found && ReadLine(file, line, tooLong)) found = tooLong || !IsBlankLine(line);
     if (!found) {
         std::printf("Error (empty position file): there is no position to load\n");
         return false;
     }
 
     // 2. Set it up, or say why not and keep the game's position.
-    std::string reason = SetUpPositionLine(line);
+    std::string reason = tooLong ? TooLongReason() : SetUpPositionLine(line);
     if (!reason.empty()) std::printf("Error (illegal position): %s\n", reason.c_str());
     return reason.empty();
 }
@@ -139,13 +189,15 @@ bool MatchesBestMove(const std::string& moveText, const std::string& bestMoves) 
 void RunTestSuite(std::FILE* file) {
     int correct = 0, mistaken = 0, notJudged = 0, number = 0;
     std::string line;
-    while (ReadLine(file, line)) {
+    bool tooLong;
+    while (ReadLine(file, line, tooLong)) {
         // 1. Blank lines hold no position and get no number.
-        if (IsBlankLine(line)) continue;
+        if (!tooLong && IsBlankLine(line)) continue;
         std::printf("Position #%d\n", ++number);
 
-        // 2. Set up the position; a line that cannot be played is skipped.
-        std::string reason = SetUpPositionLine(line);
+        // 2. Set up the position; a line too long to be one, or one that
+        //    cannot be played, is skipped.
+        std::string reason = tooLong ? TooLongReason() : SetUpPositionLine(line);
         if (!reason.empty()) {
             std::printf("Error (illegal position): %s\n", reason.c_str());
             notJudged++;

@@ -18,6 +18,7 @@
 #include "driver/game.h"
 #include "driver/history.h"
 #include "driver/input.h"
+#include "driver/newgame.h"
 #include "driver/settings.h"
 #include "movegen/movegen.h"
 #include "search/search.h"
@@ -70,13 +71,7 @@ std::vector<std::string> Words(const std::string& line) {
 
 // A new game: the tables cleared, book misses forgotten, the start position.
 void NewGame() {
-    KingSlot = 9;
-    InitGame();
-    SideToMove = kWhite;
-    GameLength = 0;
-    FiftyMoveCount = 0;
-    GameInProgress = 1;
-    MarkGameStart();
+    StartNewGame();
     PositionRefused.clear();
 }
 
@@ -91,7 +86,7 @@ std::string SetUpPosition(const std::vector<std::string>& words) {
     FenCounters counters;
     if (i < words.size() && words[i] == "startpos") {
         SetUpStartPosition();
-        KingSlot = 9;
+        KingSlot = kStartKingSlot;
         WPieceListLen = BPieceListLen = kPieceSlots;
         WCastleKingside = WCastleQueenside = WCanCastle = 1;
         BCastleKingside = BCastleQueenside = BCanCastle = 1;
@@ -210,7 +205,7 @@ std::string UciMoveText(int from, int to, int pieceBefore) {
     std::string text = "abcdefgh"[from & 7] + std::to_string(from / 8 + 1) + "abcdefgh"[to & 7] +
                        std::to_string(to / 8 + 1);
     bool pawn = pieceBefore == WPAWN || pieceBefore == BPAWN;
-    if (pawn && (RankOf(to) == 0 || RankOf(to) == 7)) text += "pnbrqk"[Board[to] % 6];
+    if (pawn && (RankOf(to) == 0 || RankOf(to) == 7)) text += PromotionLetter(Board[to]);
     return text;
 }
 
@@ -295,6 +290,7 @@ void GoCommand(const std::string& line) {
     TimeCheckInterval = interval < 100 ? 100 : static_cast<int>(interval);
 
     // 2. Without a position there is nothing to search.
+    StopRequested = 0;
     if (!PositionRefused.empty()) {
         Say("info string no position to search: " + PositionRefused);
         if (infinite) WaitForStop();
@@ -308,7 +304,6 @@ void GoCommand(const std::string& line) {
     before.Save();
     const int gameLength = GameLength, fifty = FiftyMoveCount;
     BookEnabled = OwnBook;
-    StopRequested = 0;
     StartTime = GetCentiseconds();
     TimeUp = 0;
     TimeCheckNodes = 0;

@@ -4,7 +4,7 @@
 
 #include "board/board.h"
 #include "board/geometry.h"
-#include "driver/settings.h"
+#include "board/run.h"
 #include "eval/pawnhash.h"
 
 namespace velmorant {
@@ -13,8 +13,6 @@ namespace velmorant {
 // Constants
 // ---------------------------------------------------------------------------
 
-const int PieceValue[13] = {1000, 3250, 3250, 5000, 9750,  10000, 1000,
-                            3250, 3250, 5000, 9750, 10000, 0};
 const int IsolatedPenalty[8] = {0, 20, 40, 60, 60, 40, 20, 0};
 const int PassedPawnBonus[8] = {0, 48, 90, 315, 585, 900, 1800, 0};
 

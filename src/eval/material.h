@@ -11,9 +11,6 @@ namespace velmorant {
 // Constants
 // ---------------------------------------------------------------------------
 
-// Value of each piece code, EMPTY included; a pawn is 1000.
-extern const int PieceValue[13];
-
 // How far outside the window the material term may lie before the
 // evaluation stops early.
 constexpr int LazyMargin = 2300;

@@ -5,7 +5,6 @@
 #include "board/attack.h"
 #include "board/board.h"
 #include "board/geometry.h"
-#include "eval/material.h"
 
 namespace velmorant {
 

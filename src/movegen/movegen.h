@@ -2,6 +2,9 @@
 // piece by piece in piece-list slot order, each move with a first ordering
 // score, and return the number of entries written. Neither reads SideToMove
 // nor changes anything but that row.
+//
+// Floor: movegen, above the board. It owns the two generators; it uses the
+// board alone.
 #pragma once
 
 namespace velmorant {

@@ -2,7 +2,6 @@
 
 #include "board/board.h"
 #include "board/hash.h"
-#include "driver/settings.h"
 
 namespace velmorant {
 

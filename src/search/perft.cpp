@@ -1,23 +1,16 @@
 #include "search/perft.h"
 
-#include <cinttypes>
-#include <string>
-
 #include "board/attack.h"
 #include "board/board.h"
 #include "board/geometry.h"
 #include "board/hash.h"
-#include "driver/display.h"
-#include "driver/settings.h"
 #include "movegen/movegen.h"
+#include "search/limits.h"
 #include "search/makemove.h"
 
 namespace velmorant {
 
 namespace {
-
-// Promotion letters by piece code (knight b bishop r rook q queen).
-constexpr char kPromotionLetter[12] = {0, 'n', 'b', 'r', 'q', 0, 0, 'n', 'b', 'r', 'q', 0};
 
 // Whether entry i of row ply leaves side's king unattacked, found as the
 // search finds it: make the move, test the king, take the move back.
@@ -148,13 +141,13 @@ std::uint64_t Perft(int side, int castleMask, int depth, int ply) {
     return PerftNode(side, castleMask, keys, depth, ply);
 }
 
-std::uint64_t PerftDivide(int depth, std::FILE* out) {
+PerftDivision PerftDivide(int depth) {
+    PerftDivision division;
+
     // 1. The position as the search would start from it: the side to move
     // and the castling mask of the game's rights.
     const int side = SideToMove ? 1 : 0;
-    int castleMask = 0;
-    if (WCanCastle) castleMask |= (WCastleKingside ? 1 : 0) | (WCastleQueenside ? 2 : 0);
-    if (BCanCastle) castleMask |= (BCastleKingside ? 4 : 0) | (BCastleQueenside ? 8 : 0);
+    const int castleMask = CastleMaskFromRights();
     depth = ClampDepth(depth, 0);
 
     // 2. The make writes the captured column past the recorded game; keep
@@ -168,9 +161,8 @@ std::uint64_t PerftDivide(int depth, std::FILE* out) {
 
     // 3. Count each legal root move's subtree.
     const int start = GetCentiseconds();
-    std::uint64_t total = 0;
     if (depth <= 0) {
-        total = 1;
+        division.total = 1;
     } else {
         PositionKeys keys;
         PositionHash(side, castleMask, keys.key1, keys.key2);
@@ -188,27 +180,20 @@ std::uint64_t PerftDivide(int depth, std::FILE* out) {
                 std::uint64_t count =
                     depth == 1 ? 1
                                : PerftNode(side ^ 1, child.castleMask, child.keys, depth - 1, 1);
-                total += count;
-                std::string text = MoveText(MoveStack.from[0][i], MoveStack.to[0][i]);
-                int kind = MoveStack.kind[0][i];
-                if (kind > 0) text += kPromotionLetter[kind];
-                std::fprintf(out, "%s: %" PRIu64 "\n", text.c_str(), count);
+                division.total += count;
+                division.moves.push_back(
+                    {MoveStack.from[0][i], MoveStack.to[0][i], MoveStack.kind[0][i], count});
             }
             UnmakeSearchMove(side, 0, i, undo);
             FiftyMoveCount = fifty;
         }
     }
-    const int elapsed = GetCentiseconds() - start;
+    division.elapsed = GetCentiseconds() - start;
 
-    // 4. Put back what the walk wrote and report.
+    // 4. Put back what the walk wrote.
     for (int k = 0; k < saveCount; k++) GameRecord.captured[saveFrom + k] = savedCaptured[k];
     FiftyMoveCount = fifty;
-    std::uint64_t perSecond = total * 100 / static_cast<std::uint64_t>(elapsed > 0 ? elapsed : 1);
-    std::fprintf(out, "Nodes searched: %" PRIu64 "\n", total);
-    std::fprintf(out, "Time: %d.%02d s, %" PRIu64 " nodes per second\n", elapsed / 100,
-                 elapsed % 100, perSecond);
-    std::fflush(out);
-    return total;
+    return division;
 }
 
 }  // namespace velmorant

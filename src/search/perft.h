@@ -5,7 +5,7 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
+#include <vector>
 
 namespace velmorant {
 
@@ -15,9 +15,18 @@ namespace velmorant {
 std::uint64_t Perft(int side, int castleMask, int depth, int ply = 0);
 
 // Perft of the current position (SideToMove, castling mask from the game's
-// rights) with one line per legal root move ("e2e4: 600", promotions with
-// their letter), then "Nodes searched: N" and the time and nodes per second,
-// written to out. Returns the node count; changes nothing.
-std::uint64_t PerftDivide(int depth, std::FILE* out);
+// rights) divided by root move: each legal root move in generation order
+// with the leaves below it, the total, and the centiseconds it took.
+// Changes nothing.
+struct PerftDivision {
+    struct RootMove {
+        int from, to, kind;
+        std::uint64_t leaves;
+    };
+    std::vector<RootMove> moves;
+    std::uint64_t total = 0;
+    int elapsed = 0;
+};
+PerftDivision PerftDivide(int depth);
 
 }  // namespace velmorant

@@ -6,10 +6,11 @@
 #include "board/board.h"
 #include "board/move.h"
 #include "board/notation.h"
-#include "driver/settings.h"
+#include "board/run.h"
 #include "eval/material.h"
 #include "eval/positional.h"
 #include "movegen/movegen.h"
+#include "search/limits.h"
 #include "search/makemove.h"
 #include "search/ordering.h"
 #include "search/report.h"
@@ -127,13 +128,6 @@ void UpdatePrincipalVariation(int ply, int from, int to, int kind) {
         }
     }
     if (e > 0) PVLastPly[ply] = e;
-}
-
-// A side cannot mate with no pawn, rook or queen and either a single bishop
-// or at most two knights.
-bool SideCannotMate(int pawns, int knights, int bishops, int rooks, int queens) {
-    if (pawns != 0 || rooks != 0 || queens != 0) return false;
-    return (bishops == 1 && knights == 0) || (bishops == 0 && knights <= 2);
 }
 
 }  // namespace

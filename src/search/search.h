@@ -1,6 +1,10 @@
 // The search below Think: one iteration over the root moves, the principal
 // alpha-beta search of interior nodes, the capture-only quiescence search,
 // and the principal-variation table they fill.
+//
+// Floor: search, above the book. It owns Think, the searches, the table,
+// move ordering, the search's make and unmake, perft, its limits and clock,
+// and the records it reports; it uses every floor below and never prints.
 #pragma once
 
 #include <cstdint>

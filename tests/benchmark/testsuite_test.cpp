@@ -121,6 +121,38 @@ TEST(LoadPositionFile, EmptyOrUnplayableFilesLeaveThePositionAlone) {
     }
 }
 
+TEST(LoadPositionFile, ALineLongerThanAPositionLineIsRefusedWithoutTouchingTheGame) {
+    // A sound position padded with a comment to a given length.
+    auto padded = [](size_t length) {
+        std::string line = "4k3/8/8/8/8/8/8/Q3K3 w - - c0 \"";
+        line += std::string(length - line.size() - 2, 'x') + "\";";
+        return line;
+    };
+    const std::string refused =
+        "Error (illegal position): the line is longer than 4096 characters\n";
+    struct Case {
+        std::string text;
+        bool loads;
+    } cases[] = {
+        {padded(kPositionLineLength) + "\n", true},
+        {padded(kPositionLineLength) + "\r\n", true},  // the line end is no part of it
+        {padded(kPositionLineLength), true},
+        {padded(kPositionLineLength + 1) + "\n", false},
+        {padded(kPositionLineLength + 1) + "\r\n", false},
+        {"\n  \n" + padded(1 << 22) + "\n4k3/8/8/8/8/8/8/Q3K3 w - -\n", false},
+    };
+    for (const Case& c : cases) {
+        StartNewGame();
+        SavedPosition before;
+        std::string out = LoadFromText(c.text);
+        EXPECT_EQ(out == refused, !c.loads) << c.text.size() << " " << out;
+        EXPECT_EQ(before.Unchanged(), !c.loads) << c.text.size();
+        if (c.loads) {
+            EXPECT_EQ(Board[A1], WQUEEN) << c.text.size();
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Best moves and the judgement
 // ---------------------------------------------------------------------------

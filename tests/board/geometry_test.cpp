@@ -1,9 +1,10 @@
+#include "board/geometry.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "board/board.h"
-#include "board/geometry.h"
 #include "driver/settings.h"
 #include "position_check.h"
 
@@ -47,7 +48,8 @@ TEST(Geometry, RaysRunOutwardsAndEndOffTheBoard) {
 TEST(Geometry, KnightAndKingTargetsInTheirOrder) {
     StartNewGame();
     EXPECT_EQ(Entries(KnightMoves[A1], 8, false), (std::vector<int>{C2, B3}));
-    EXPECT_EQ(Entries(KnightMoves[D4], 8, false), (std::vector<int>{B3, C2, E2, F3, B5, F5, C6, E6}));
+    EXPECT_EQ(Entries(KnightMoves[D4], 8, false),
+              (std::vector<int>{B3, C2, E2, F3, B5, F5, C6, E6}));
     EXPECT_EQ(Entries(KnightMoves[H8], 8, false), (std::vector<int>{F7, G6}));
 
     struct Case {
@@ -113,24 +115,6 @@ TEST(Geometry, InitGameSetsUpTheBuiltInStart) {
     EXPECT_EQ(GameLength, 0);
     EXPECT_EQ(GameRecord.captured[0], -1);
     EXPECT_TRUE(BoardIsOk());
-}
-
-TEST(Geometry, RefreshTablesRewritesOnlyTheMoveTables) {
-    StartNewGame();
-    Board[E4] = Board[E2];
-    Board[E2] = EMPTY;
-    WPieceList[7] = E4;
-    WCanCastle = 0;
-    KingMoves[E1][0] = 99;
-    BenchMode = 3;
-    PlayAgain = 0;
-    RefreshTables();
-    EXPECT_EQ(KingMoves[E1][0], D1);
-    EXPECT_EQ(Board[E4], WPAWN);
-    EXPECT_EQ(WPieceList[7], E4);
-    EXPECT_EQ(WCanCastle, 0);
-    EXPECT_EQ(BenchMode, 0);
-    EXPECT_EQ(PlayAgain, 1);
 }
 
 }  // namespace

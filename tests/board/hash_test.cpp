@@ -1,7 +1,8 @@
+#include "board/hash.h"
+
 #include <gtest/gtest.h>
 
 #include "board/board.h"
-#include "board/hash.h"
 #include "board/setup.h"
 #include "position_check.h"
 

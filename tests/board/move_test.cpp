@@ -1,8 +1,9 @@
+#include "board/move.h"
+
 #include <gtest/gtest.h>
 
 #include "board/attack.h"
 #include "board/board.h"
-#include "board/move.h"
 #include "board/setup.h"
 #include "position_check.h"
 
@@ -147,8 +148,8 @@ TEST(SquareAttacked, FindsTheFirstAttackerOnEachLine) {
         {"k7/8/8/8/8/8/8/R3K3 w - -", A8, 1, 1},
         {"k7/8/8/8/P7/8/8/R3K3 w - -", A8, 1, 0},
         {"4k3/8/8/8/8/7P/8/4K3 w - -", G4, 1, 1},
-        {"4k3/8/8/8/8/7P/8/4K3 w - -", A5, 1, 0},   // h3 is not below a5
-        {"4k3/8/8/8/8/8/p7/4K3 w - -", H2, 0, 0},   // a2 does not reach h2 by wrapping
+        {"4k3/8/8/8/8/7P/8/4K3 w - -", A5, 1, 0},  // h3 is not below a5
+        {"4k3/8/8/8/8/8/p7/4K3 w - -", H2, 0, 0},  // a2 does not reach h2 by wrapping
         {"4k3/8/8/8/8/8/p7/4K3 w - -", B1, 0, 1},
         {"4k3/8/8/8/8/8/8/r3K3 w - -", E1, 0, 1},
         {"4k3/8/8/8/8/8/8/r2NK3 w - -", E1, 0, 0},

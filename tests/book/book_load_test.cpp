@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -25,7 +26,7 @@ constexpr const char* kAfterE4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR 
 // The key pair a position has with its own side to move and rights.
 void KeysOf(const char* fen, std::uint64_t& key1, std::uint64_t& key2) {
     testing::SetUpPosition(fen);
-    PositionHash(SideToMove, testing::CastleMaskFromRights(), key1, key2);
+    PositionHash(SideToMove, CastleMaskFromRights(), key1, key2);
 }
 
 std::uint64_t StoredKey1(int line) {
@@ -268,21 +269,58 @@ TEST_F(BookFixture, LooksInTheWorkingDirectoryThenBesideTheProgramThenTheDataDir
     EXPECT_FALSE(LoadBookFile((dir / "missing.epd").string()));
 }
 
-TEST_F(BookFixture, WithoutABookTheProgramStops) {
-    for (const std::string& path : BookCandidatePaths()) {
-        if (fs::path(path).is_absolute() && fs::exists(path))
-            GTEST_SKIP() << "a book is installed at " << path;
-    }
+TEST_F(BookFixture, RefusesABookThatIsNotARegularFileAndKeepsTheOneItHas) {
+    // A pipe would block start-up for ever, /dev/zero would never end. Each
+    // load runs in a child that an alarm ends, so a reader that blocks or
+    // loops fails the test in place of hanging it.
     fs::path dir = Scratch();
-    EXPECT_EXIT(
-        {
-            if (chdir(dir.c_str()) != 0) std::_Exit(3);
-            dup2(2, 1);  // the message goes to standard output
-            LoadBook();
-        },
-        ::testing::ExitedWithCode(1),
-        "^failure reading opening.epd\nlooked for opening.epd and Opening.epd in the working "
-        "directory, [^\n]+\n$");
+    ASSERT_EQ(mkfifo((dir / "pipe.epd").c_str(), 0600), 0);
+    fs::create_directory(dir / "folder.epd");
+    fs::create_symlink(dir / "pipe.epd", dir / "link-to-pipe.epd");
+    fs::create_symlink("/dev/zero", dir / "link-to-zero.epd");
+    const std::string paths[] = {
+        (dir / "pipe.epd").string(),         (dir / "folder.epd").string(),       "/dev/zero",
+        (dir / "link-to-pipe.epd").string(), (dir / "link-to-zero.epd").string(),
+    };
+    LoadBookText(std::string(kStart) + " ; e 9\n");
+    for (const std::string& path : paths) {
+        EXPECT_EXIT(
+            {
+                alarm(20);
+                bool loaded = LoadBookFile(path);
+                std::exit(!loaded && BookCount == 1 && Find(kStart) == 0 ? 0 : 2);
+            },
+            ::testing::ExitedWithCode(0), "not a regular file")
+            << path;
+    }
+}
+
+TEST_F(BookFixture, ReadsNoFurtherThanTheLongestBookTheTablesCanHold) {
+    // A good line, a line of NULs that runs almost to the byte limit, a good
+    // line inside the limit and one beyond it. The file is sparse: its NULs
+    // take no disk space.
+    const std::string lastInside = std::string(kAfterE4) + " ; e 2\n";
+    const std::string beyond = "4k3/8/8/8/8/8/8/4K3 w - - ; e 3\n";
+    {
+        std::ofstream out(Scratch() / "huge.epd", std::ios::binary);
+        out << kStart << " ; e 1\n";
+        out.seekp(kBookMaxBytes - 1000);
+        out << "\n" << lastInside;
+        out.seekp(kBookMaxBytes + 10);
+        out << "\n" << beyond;
+    }
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(LoadBookFile((Scratch() / "huge.epd").string()));
+    std::string err = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(BookCount, 2);
+    EXPECT_EQ(BookSkippedLines, 1);  // the NULs
+    EXPECT_EQ(Find(kStart), 0);
+    EXPECT_EQ(Find(kAfterE4), 1);
+    EXPECT_EQ(Find("4k3/8/8/8/8/8/8/4K3 w - -"), -1);
+    EXPECT_NE(err.find("skipped 1 malformed line\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("more than " + std::to_string(kBookMaxBytes) + " bytes"), std::string::npos)
+        << err;
 }
 
 }  // namespace

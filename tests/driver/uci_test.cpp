@@ -1,6 +1,7 @@
 // The UCI protocol through the binary: handshake, positions, each kind of
 // "go", "stop", bad input, and a match against the engine's xboard side.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <regex>
@@ -390,6 +391,36 @@ TEST(Uci, APositionCarriesItsEnPassantSquare) {
     EXPECT_TRUE(testing::ReplayMove(BestMove(lines))) << BestMove(lines);
     engine.Send("quit");
     EXPECT_EQ(engine.Finish(), 0);
+}
+
+TEST(Uci, BookFileThatIsNotARegularFileIsRefusedAndTheBookInUseKept) {
+    // A book of one position, after 1. a3, so a book move is plain to see;
+    // then a pipe, a directory and an endless device are offered as books.
+    testing::EngineOptions options;
+    options.files["a3.epd"] = "rnbqkbnr/pppppppp/8/8/8/P7/1PPPPPPP/RNBQKBNR b KQkq - ; ce 1\n";
+    options.prepare = [](const std::filesystem::path& dir) {
+        mkfifo((dir / "pipe").c_str(), 0600);
+        std::filesystem::create_directory(dir / "folder");
+    };
+    options.input = "uci\nsetoption name BookFile value a3.epd\n";
+    const char* refused[] = {"pipe", "folder", "/dev/zero"};
+    for (const char* book : refused)
+        options.input += "setoption name BookFile value " + std::string(book) + "\n";
+    options.input += "isready\nposition startpos\ngo depth 3\nquit\n";
+    options.timeoutSeconds = 30;
+    testing::EngineRun run = testing::RunEngine(options);
+
+    ASSERT_FALSE(run.timedOut) << run.out;
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (const char* book : refused) {
+        EXPECT_NE(run.out.find("info string cannot read book " + std::string(book) + "\n"),
+                  std::string::npos)
+            << run.out;
+        EXPECT_EQ(testing::CountOccurrences(run.err, std::string(book) + ": not a regular file"), 1)
+            << run.err;
+    }
+    EXPECT_NE(run.out.find("readyok\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("bestmove a2a3\n"), std::string::npos) << run.out;
 }
 
 TEST(Uci, MatchAgainstTheXboardSideOfTheEngine) {

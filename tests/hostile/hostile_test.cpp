@@ -5,7 +5,10 @@
 // engine goes on (or ends cleanly), the game in progress is unchanged, and
 // nothing is written but the engine's own logs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -43,6 +46,8 @@ struct HostileCase {
     std::vector<std::string> neverSays = {};
     bool withBook = true;
     std::vector<std::string> playedBefore = {};  // moves the case plays before the engine's
+    // Makes what plain files cannot be (pipes, links) in the working directory.
+    std::function<void(const std::filesystem::path&)> prepare = nullptr;
 };
 
 // Names the case in test reports.
@@ -126,6 +131,26 @@ const std::string kBrokenSuite =
     kKingMoves + "\0;\n"s + "\xff\xfe\x01\x02\n" +
     "4k3/8/8/8/8/8/8/4K3 w - - id \"a bm inside quotes; \" bm " + Repeat(kKingMoves, 60) + ";\n" +
     "4k3/8/8/8/8/8/8/4K3 w - - bm " + kKingMoves + ";\r\n";
+
+// A pipe of the given name that nobody writes to: reading it would wait for
+// ever.
+std::function<void(const std::filesystem::path&)> Pipe(const std::string& name) {
+    return [name](const std::filesystem::path& dir) { mkfifo((dir / name).c_str(), 0600); };
+}
+
+// A link of the given name to a file outside the working directory.
+std::function<void(const std::filesystem::path&)> Link(const std::string& name,
+                                                       const std::string& target) {
+    return [name, target](const std::filesystem::path& dir) {
+        std::filesystem::create_symlink(target, dir / name);
+    };
+}
+
+// A position line far longer than any position needs: sound, but padded
+// with a comment of a million characters.
+const std::string kPaddedLine =
+    "4k3/8/8/8/8/8/8/4K3 w - - bm " + kKingMoves + "; c0 \"" + Repeat("x", 1 << 20) + "\";";
+const std::string kTooLong = "Error (illegal position): the line is longer than 4096 characters\n";
 
 const std::vector<HostileCase> kCases = {
     // Tokens far beyond any buffer, and bytes that are not text.
@@ -256,6 +281,71 @@ const std::vector<HostileCase> kCases = {
      Then::kMoves,
      {"xboard", "-sd", "2"},
      {{"opening.epd", "\0\x01\xff\n\n\x7f;e\0"s}}},
+
+    // Position files and test suites that are not regular files (a pipe
+    // nobody writes to, a directory, a device that never ends), or whose
+    // lines run far beyond any position.
+    {.name = "LpfEndlessDevice",
+     .input = "lpf /dev/zero",
+     .says = {"ERROR: opening file /dev/zero: not a regular file\n"}},
+    {.name = "LpfPipe",
+     .input = "lpf pipe",
+     .says = {"ERROR: opening file pipe: not a regular file\n"},
+     .prepare = Pipe("pipe")},
+    {.name = "LpfDirectory",
+     .input = "lpf .",
+     .says = {"ERROR: opening file .: not a regular file\n"}},
+    {.name = "LpfLinkToAnEndlessDevice",
+     .input = "lpf zero.fen",
+     .says = {"ERROR: opening file zero.fen: not a regular file\n"},
+     .prepare = Link("zero.fen", "/dev/zero")},
+    {.name = "LpfOverLongLine",
+     .input = "lpf long.fen",
+     .says = {kTooLong},
+     .files = {{"long.fen", kPaddedLine + "\n"}}},
+    {.name = "LpfSwitchEndlessDevice",
+     .input = "quit",
+     .says = {"ERROR: opening file /dev/zero: not a regular file\n"},
+     .then = Then::kNothingMore,
+     .args = {"-lpf", "/dev/zero"},
+     .status = 1},
+    {.name = "TsSwitchPipe",
+     .input = "quit",
+     .says = {"ERROR: opening file pipe: not a regular file\n"},
+     .then = Then::kNothingMore,
+     .args = {"-ts", "pipe"},
+     .status = 1,
+     .prepare = Pipe("pipe")},
+    {.name = "TsSwitchDirectory",
+     .input = "quit",
+     .says = {"ERROR: opening file .: not a regular file\n"},
+     .then = Then::kNothingMore,
+     .args = {"-ts", "."},
+     .status = 1},
+    {.name = "TestSuiteWithAnOverLongLine",
+     .input = "",
+     .says = {"Position #2\n" + kTooLong, "Position #3\n", "Positions not judged 1\n",
+              "Total Correct 2  Total Mistaken 0\n"},
+     .then = Then::kNothingMore,
+     .args = {"-ts", "suite.epd", "-fd", "2"},
+     .files = {{"suite.epd", "4k3/8/8/8/8/8/8/4K3 w - - bm " + kKingMoves + ";\n" + kPaddedLine +
+                                 "\n4k3/8/8/8/8/8/8/4K3 w - - bm " + kKingMoves + ";\n"}},
+     .neverSays = {"Position #4"}},
+
+    // A book that is not a regular file: a pipe nobody writes to, a device
+    // that never ends. The engine passes it over for its other name.
+    {.name = "BookIsAPipe",
+     .input = "go",
+     .then = Then::kMoves,
+     .files = {{"Opening.epd", testing::ShippedBook()}},
+     .withBook = false,
+     .prepare = Pipe("opening.epd")},
+    {.name = "BookIsAnEndlessDevice",
+     .input = "go",
+     .then = Then::kMoves,
+     .files = {{"Opening.epd", testing::ShippedBook()}},
+     .withBook = false,
+     .prepare = Link("opening.epd", "/dev/zero")},
     {"NoBook",
      "quit",
      {"failure reading opening.epd\n"},
@@ -331,6 +421,7 @@ TEST_P(HostileInput, IsAbsorbed) {
     options.args = c.args;
     options.files = c.files;
     options.withBook = c.withBook;
+    options.prepare = c.prepare;
     options.timeoutSeconds = 60;
     if (keeps)
         options.input =

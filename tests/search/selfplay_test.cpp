@@ -14,6 +14,7 @@
 #include "board/geometry.h"
 #include "board/hash.h"
 #include "board/setup.h"
+#include "driver/newgame.h"
 #include "driver/settings.h"
 #include "movegen/movegen.h"
 #include "position_check.h"
@@ -28,11 +29,6 @@ namespace {
 
 using testing::LegalMoves;
 using testing::SearchTest;
-
-bool CannotMate(int pawns, int knights, int bishops, int rooks, int queens) {
-    return pawns == 0 && rooks == 0 && queens == 0 &&
-           ((bishops == 1 && knights == 0) || (bishops == 0 && knights <= 2));
-}
 
 // How a game ended.
 enum class End { kMate, kNoMove, kFiftyMoves, kRepetition, kMaterial, kUnfinished };
@@ -54,7 +50,7 @@ TEST_F(SearchTest, SelfPlayedGamesUseOnlyLegalMovesAndEnd) {
         int played = 0;
         while (played < kMaxHalfMoves) {
             const int side = SideToMove;
-            const auto legal = LegalMoves(side, testing::CastleMaskFromRights());
+            const auto legal = LegalMoves(side, CastleMaskFromRights());
             const int score = RunThink();
             if (GameInProgress == 0 && legal.empty()) {
                 end = End::kNoMove;
@@ -86,13 +82,13 @@ TEST_F(SearchTest, SelfPlayedGamesUseOnlyLegalMovesAndEnd) {
                                     BQueens, WBishops, WKnights, WRooks, WQueens) > 14
                             ? 0
                             : 1;
-            if (CannotMate(WPawns, WKnights, WBishops, WRooks, WQueens) &&
-                CannotMate(BPawns, BKnights, BBishops, BRooks, BQueens)) {
+            if (SideCannotMate(WPawns, WKnights, WBishops, WRooks, WQueens) &&
+                SideCannotMate(BPawns, BKnights, BBishops, BRooks, BQueens)) {
                 end = End::kMaterial;
                 break;
             }
             std::uint64_t k1, k2;
-            PositionHash(SideToMove, testing::CastleMaskFromRights(), k1, k2);
+            PositionHash(SideToMove, CastleMaskFromRights(), k1, k2);
             if (++seen[{k1, k2, SideToMove}] == 3) {
                 end = End::kRepetition;
                 break;

@@ -7,13 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
+
+#include "process.h"
 
 namespace velmorant::testing {
 
@@ -56,43 +56,27 @@ EngineRun RunEngine(const EngineOptions& options) {
     fs::create_directory(root);
     if (options.withBook) WriteFile(root / "opening.epd", ShippedBook());
     for (const auto& [name, text] : options.files) WriteFile(root / name, text);
+    if (options.prepare) options.prepare(root);
     WriteFile(io / "stdin", options.input);
 
     // The binary under test is copied so it cannot find a book beside itself.
     fs::path binary = io / "velmorant";
     fs::copy_file(VELMORANT_BINARY, binary);
 
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(root.c_str()) != 0) _exit(126);
-        int in = open((io / "stdin").c_str(), O_RDONLY);
-        int out = open((io / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = open((io / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        std::vector<char*> argv;
-        std::string program = binary.string();
-        argv.push_back(program.data());
-        std::vector<std::string> args = options.args;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
+    int in = open((io / "stdin").c_str(), O_RDONLY);
+    int out = open((io / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open((io / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = process::Spawn(binary.string(), options.args, root.string(), in, out, err);
+    close(in), close(out), close(err);
+    if (pid < 0) {
+        fs::remove_all(work);
+        return run;
     }
 
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
     int wstatus = 0;
-    for (;;) {
-        pid_t done = waitpid(pid, &wstatus, WNOHANG);
-        if (done == pid) break;
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &wstatus, 0);
-            run.timedOut = true;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!process::WaitForExit(pid, options.timeoutSeconds * 1000L, wstatus)) {
+        process::Kill(pid);
+        run.timedOut = true;
     }
     if (!run.timedOut && WIFEXITED(wstatus)) run.status = WEXITSTATUS(wstatus);
 

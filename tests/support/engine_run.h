@@ -2,6 +2,8 @@
 // with given arguments, files and standard input.
 #pragma once
 
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,6 +24,9 @@ struct EngineOptions {
     std::map<std::string, std::string> files;  // written into the directory first
     bool withBook = true;                      // copy the shipped book in first
     int timeoutSeconds = 120;
+    // Run on the working directory once the files are in it, for what plain
+    // text cannot make: pipes, links, directories.
+    std::function<void(const std::filesystem::path& dir)> prepare = nullptr;
 };
 
 EngineRun RunEngine(const EngineOptions& options);

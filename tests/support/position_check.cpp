@@ -4,6 +4,7 @@
 #include "board/geometry.h"
 #include "board/hash.h"
 #include "board/setup.h"
+#include "driver/newgame.h"
 
 namespace velmorant::testing {
 
@@ -13,16 +14,7 @@ void StartNewGame() {
         InitHashCodes();
         codesReady = true;
     }
-    KingSlot = 9;
-    InitGame();
-    SideToMove = kWhite;
-}
-
-int CastleMaskFromRights() {
-    int mask = 0;
-    if (WCanCastle) mask |= (WCastleKingside ? 1 : 0) | (WCastleQueenside ? 2 : 0);
-    if (BCanCastle) mask |= (BCastleKingside ? 4 : 0) | (BCastleQueenside ? 8 : 0);
-    return mask;
+    velmorant::StartNewGame();
 }
 
 void SetUpPosition(const char* fen) {

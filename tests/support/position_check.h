@@ -10,7 +10,4 @@ void StartNewGame();
 // CastleFlags taken from the rights, as a search would begin with.
 void SetUpPosition(const char* fen);
 
-// CastleFlags as the search computes it from the six rights.
-int CastleMaskFromRights();
-
 }  // namespace velmorant::testing

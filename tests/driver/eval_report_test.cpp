@@ -1,4 +1,6 @@
 // The evaluation report printed after each move at the console.
+#include "driver/eval_report.h"
+
 #include <gtest/gtest.h>
 
 #include <string>

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "board/board.h"
+#include "driver/display.h"
 #include "driver/settings.h"
 #include "move_list.h"
 #include "position_check.h"
@@ -54,7 +55,7 @@ TEST(Perft, CountsMatchTheReferenceFigures) {
 // Runs PerftDivide and returns what it printed.
 std::string DivideText(int depth) {
     std::FILE* out = std::tmpfile();
-    PerftDivide(depth, out);
+    PrintPerftDivide(depth, out);
     std::rewind(out);
     std::string text;
     char buffer[256];

@@ -1,4 +1,4 @@
-#include "eval/report.h"
+#include "driver/eval_report.h"
 
 #include <cstdio>
 

@@ -1,0 +1,153 @@
+#include "driver/move_entry.h"
+
+#include <string_view>
+
+#include "board/attack.h"
+#include "board/board.h"
+#include "board/hash.h"
+#include "board/move.h"
+#include "driver/history.h"
+#include "movegen/movegen.h"
+
+namespace velmorant {
+
+// ---------------------------------------------------------------------------
+// Legal moves
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Whether a generated move keeps the mover's king out of check: played on
+// the board, tested, and taken back exactly.
+bool KeepsKingSafe(int side, int from, int to, int kind) {
+    BoardSnapshot saved;
+    saved.Save();
+    SideToMove = side;
+    PlayMove(from, to, kind);
+    bool safe = !InCheck(side);
+    saved.Restore();
+    return safe;
+}
+
+// The promotion piece a letter asks for; a queen when there is no letter.
+int PromotionKind(int side, char letter) {
+    int piece = WQUEEN;
+    switch (letter) {
+        case 'r':
+        case 'R':
+            piece = WROOK;
+            break;
+        case 'b':
+        case 'B':
+            piece = WBISHOP;
+            break;
+        case 'n':
+        case 'N':
+            piece = WKNIGHT;
+            break;
+        default:
+            break;
+    }
+    return side ? piece + 6 : piece;
+}
+
+}  // namespace
+
+int LegalMoveKind(int side, int from, int to, char promotion) {
+    // A king is never taken: a side that could take it is not the side to
+    // move, whatever a GUI named.
+    if (Board[to] == WKING || Board[to] == BKING) return kNotLegal;
+    int count = GenerateMoves(side, CastleMaskFromRights(), 0);
+    int wanted = PromotionKind(side, promotion);
+    for (int i = 0; i < count; i++) {
+        if (MoveStack.from[0][i] != from || MoveStack.to[0][i] != to) continue;
+        int kind = MoveStack.kind[0][i];
+        bool promotes = (kind >= WKNIGHT && kind <= WQUEEN) || (kind >= BKNIGHT && kind <= BQUEEN);
+        // A promotion letter belongs to a promotion, and to the piece asked.
+        if (promotes ? kind != wanted : promotion != '\0') continue;
+        return KeepsKingSafe(side, from, to, kind) ? kind : kNotLegal;
+    }
+    return kNotLegal;
+}
+
+bool ParseMove(const std::string& token, int& from, int& to, char& promotion) {
+    if (token.size() < 4 || token.size() > 5) return false;
+    auto file = [](char c) { return c >= 'a' && c <= 'h'; };
+    auto rank = [](char c) { return c >= '1' && c <= '8'; };
+    if (!file(token[0]) || !rank(token[1]) || !file(token[2]) || !rank(token[3])) return false;
+    // A pawn promotes to a queen, rook, bishop or knight, the letter in
+    // either case.
+    if (token.size() == 5 && std::string_view("qrbnQRBN").find(token[4]) == std::string_view::npos)
+        return false;
+    from = (token[0] - 'a') + 8 * (token[1] - '1');
+    to = (token[2] - 'a') + 8 * (token[3] - '1');
+    promotion = token.size() == 5 ? token[4] : '\0';
+    return true;
+}
+
+namespace {
+
+// The castling rights an entered move gives up by leaving a home square,
+// whatever piece moves. (A rook captured on its corner loses its right in
+// PlayMove.)
+void ClearRightsOfEnteredMove(int from) {
+    struct Home {
+        int square, maskKeep;
+        int* right;
+    };
+    const Home homes[6] = {{E1, 12, &WCanCastle},       {H1, 14, &WCastleKingside},
+                           {A1, 13, &WCastleQueenside}, {E8, 3, &BCanCastle},
+                           {H8, 11, &BCastleKingside},  {A8, 7, &BCastleQueenside}};
+    for (const Home& home : homes) {
+        if (from == home.square) {
+            *home.right = 0;
+            CastleFlags &= home.maskKeep;
+        }
+    }
+}
+
+}  // namespace
+
+void PlayEnteredMove(int side, int from, int to, int kind) {
+    int piece = Board[from];
+    if (piece != WPAWN && piece != BPAWN && Board[to] == EMPTY)
+        FiftyMoveCount++;
+    else
+        FiftyMoveCount = 0;
+    ClearRightsOfEnteredMove(from);
+    int savedSide = SideToMove;
+    SideToMove = side;
+    PlayMove(from, to, kind);
+    SideToMove = savedSide;
+}
+
+void RecordGameMove(int side, int from, int to) {
+    PositionHash(1 - side, CastleFlags, HashHistory[0][GameLength + 1],
+                 HashHistory[1][GameLength + 1]);
+    GameRecord.from[GameLength] = from;
+    GameRecord.to[GameLength] = to;
+    GameRecord.captured[GameLength] = LastMoveVictim;
+    GameLength++;
+    NoteGameMove(from, to);
+}
+
+bool HasLegalMove(int side) {
+    int count = GenerateMoves(side, CastleMaskFromRights(), 0);
+    for (int i = 0; i < count; i++) {
+        if (KeepsKingSafe(side, MoveStack.from[0][i], MoveStack.to[0][i], MoveStack.kind[0][i]))
+            return true;
+    }
+    return false;
+}
+
+bool ThirdRepetition(int entry) {
+    int count = 1;
+    for (int k = entry - 2; k >= 3; k -= 2) {
+        if (HashHistory[0][k] == HashHistory[0][entry] &&
+            HashHistory[1][k] == HashHistory[1][entry])
+            count++;
+    }
+    return count > 2;
+}
+
+}  // namespace velmorant

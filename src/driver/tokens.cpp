@@ -1,0 +1,183 @@
+#include "driver/tokens.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+namespace velmorant {
+
+// ---------------------------------------------------------------------------
+// Reading standard input
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Standard input is read through our own buffer on descriptor 0; whatever
+// the program printed is flushed before it waits for more. The buffer grows
+// to hold a whole line of a GUI (a "position" line of a long game runs to
+// tens of kilobytes) and never beyond kMaxLineLength and one read.
+std::string InputBuffer;
+size_t InputPos;
+bool InputEnded;
+
+constexpr size_t kReadChunk = 4096;
+constexpr size_t kMaxTokenLength = 1024;  // longer tokens are cut, the rest skipped
+
+// Reads more of standard input behind what is unread; false when nothing
+// more came (the end of input, or an error other than an interruption).
+bool ReadMoreInput() {
+    if (InputEnded) return false;
+    InputBuffer.erase(0, InputPos);
+    InputPos = 0;
+    const size_t had = InputBuffer.size();
+    InputBuffer.resize(had + kReadChunk);
+    for (;;) {
+        ssize_t got = read(0, InputBuffer.data() + had, kReadChunk);
+        if (got > 0) {
+            InputBuffer.resize(had + static_cast<size_t>(got));
+            return true;
+        }
+        if (got < 0 && errno == EINTR) continue;
+        InputBuffer.resize(had);
+        InputEnded = true;
+        return false;
+    }
+}
+
+int PeekChar() {
+    if (InputPos < InputBuffer.size()) return static_cast<unsigned char>(InputBuffer[InputPos]);
+    if (InputEnded) return EOF;
+    std::fflush(stdout);
+    return ReadMoreInput() ? static_cast<unsigned char>(InputBuffer[InputPos]) : EOF;
+}
+
+int GetChar() {
+    int c = PeekChar();
+    if (c != EOF) InputPos++;
+    return c;
+}
+
+bool IsBlank(int c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+void SkipBlanks() {
+    while (IsBlank(PeekChar())) GetChar();
+}
+
+// The unread input, and whether it holds the end of a line.
+size_t UnreadLength() {
+    return InputBuffer.size() - InputPos;
+}
+bool UnreadHasNewline() {
+    return std::memchr(InputBuffer.data() + InputPos, '\n', UnreadLength()) != nullptr;
+}
+
+}  // namespace
+
+bool ReadToken(std::string& token) {
+    token.clear();
+    SkipBlanks();
+    if (PeekChar() == EOF) return false;
+    for (int c = PeekChar(); c != EOF && !IsBlank(c); c = PeekChar()) {
+        GetChar();
+        if (token.size() < kMaxTokenLength) token += static_cast<char>(c);
+    }
+    return true;
+}
+
+// Like a formatted "%d" read: blanks, an optional sign, digits. Without
+// digits nothing but the blanks and a sign is consumed and false is
+// returned. Values beyond the range of long long saturate.
+bool ReadNumber(long long& value) {
+    SkipBlanks();
+    int c = PeekChar();
+    bool negative = false;
+    if (c == '+' || c == '-') {
+        negative = c == '-';
+        GetChar();
+        c = PeekChar();
+    }
+    if (c < '0' || c > '9') return false;
+    long long n = 0;
+    while (c >= '0' && c <= '9') {
+        GetChar();
+        if (n < LLONG_MAX / 10) n = n * 10 + (c - '0');
+        c = PeekChar();
+    }
+    value = negative ? -n : n;
+    return true;
+}
+
+bool SkipChar(char c) {
+    if (PeekChar() != static_cast<unsigned char>(c)) return false;
+    GetChar();
+    return true;
+}
+
+int ReadHundredths() {
+    int hundredths = 0;
+    if (!SkipChar('.')) return 0;
+    for (int place = 10; PeekChar() >= '0' && PeekChar() <= '9'; place /= 10)
+        hundredths += (GetChar() - '0') * place;
+    return hundredths;
+}
+
+std::string ReadRestOfLine() {
+    std::string line;
+    for (int c = PeekChar(); c != EOF && c != '\n'; c = PeekChar()) {
+        GetChar();
+        if (line.size() < kMaxTokenLength) line += static_cast<char>(c);
+    }
+    if (PeekChar() == '\n') GetChar();
+    return line;
+}
+
+LineRead ReadLine(std::string& line) {
+    line.clear();
+    if (PeekChar() == EOF) return LineRead::kEnd;
+    bool overLong = false;
+    for (int c = GetChar(); c != EOF && c != '\n'; c = GetChar()) {
+        if (c == '\r') continue;
+        if (line.size() < kMaxLineLength)
+            line += static_cast<char>(c);
+        else
+            overLong = true;
+    }
+    if (!overLong) return LineRead::kLine;
+    line.clear();
+    return LineRead::kTooLong;
+}
+
+bool InputLineWaiting() {
+    for (;;) {
+        // A whole line, the end of input, or more than a line may hold (which
+        // ReadLine refuses whole) is ready to be taken without waiting.
+        if (UnreadHasNewline() || InputEnded || UnreadLength() > kMaxLineLength) return true;
+        pollfd fd{0, POLLIN, 0};
+        if (poll(&fd, 1, 0) <= 0) return false;
+        ReadMoreInput();
+    }
+}
+
+bool NextTokenIs(const char* word) {
+    SkipBlanks();
+    const size_t length = std::strlen(word);
+    while (UnreadLength() <= length && ReadMoreInput()) {
+    }
+    const size_t available = UnreadLength();
+    if (available < length || std::memcmp(InputBuffer.data() + InputPos, word, length) != 0)
+        return false;
+    return available == length ||
+           IsBlank(static_cast<unsigned char>(InputBuffer[InputPos + length]));
+}
+
+int ClampToInt(long long value, int low, int high) {
+    return value < low ? low : value > high ? high : static_cast<int>(value);
+}
+
+}  // namespace velmorant

@@ -1,0 +1,46 @@
+// Reading standard input: tokens, numbers and lines, through a buffer of our
+// own, and looking ahead without blocking while a search runs.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace velmorant {
+
+// Reading standard input. ReadToken returns false at the end of input.
+bool ReadToken(std::string& token);
+bool ReadNumber(long long& value);
+std::string ReadRestOfLine();
+
+// Consumes the next character of the input when it is c; says whether it was.
+bool SkipChar(char c);
+
+// The digits after a decimal point as hundredths (".5" is 50, ".25" 25;
+// digits past the second are read and dropped); 0, reading nothing, when no
+// point follows.
+int ReadHundredths();
+
+// The longest line ReadLine takes: far above the "position" line of the
+// longest game the fifty-move rule allows (some 12 000 half-moves of five
+// characters). A longer line is refused whole, never cut.
+constexpr size_t kMaxLineLength = 256 * 1024;
+
+// What ReadLine found: a line, a line refused as longer than kMaxLineLength
+// (consumed up to its newline, `line` left empty), or the end of input.
+enum class LineRead { kLine, kTooLong, kEnd };
+
+// Reads one line of input, without its newline or carriage returns.
+LineRead ReadLine(std::string& line);
+
+// Whether ReadLine can take something without waiting: a whole line, a line
+// longer than kMaxLineLength, or the end of input. Never blocks.
+bool InputLineWaiting();
+
+// Whether the next token waiting on standard input is `word`; reads (and
+// blocks) as far as needed to tell, but consumes nothing but blanks.
+bool NextTokenIs(const char* word);
+
+// Clamps a number read from outside into a range.
+int ClampToInt(long long value, int low, int high);
+
+}  // namespace velmorant
