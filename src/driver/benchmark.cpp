@@ -1,5 +1,6 @@
 #include "driver/benchmark.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include "board/setup.h"
@@ -69,8 +70,9 @@ void PrintPawnLine() {
                 static_cast<long>(PawnMisses), static_cast<long>(PawnAttempts), PawnMissRate());
 }
 
-// Searches every position of a suite and reports the totals.
-void RunSuite(const BenchmarkSuite& suite) {
+// Searches every position of a suite and reports the totals; a quiet run
+// prints nothing.
+void RunSuite(const BenchmarkSuite& suite, bool quiet = false) {
     // 1. Fresh counters; suite 1 also starts from empty tables.
     PawnMisses = 0;
     PawnAttempts = 0;
@@ -79,7 +81,7 @@ void RunSuite(const BenchmarkSuite& suite) {
     if (suite.clearTablesAtStart) ClearHashTables();
 
     // 2. Heading, and the trace off.
-    if (suite.heading) std::printf("%s", suite.heading);
+    if (suite.heading && !quiet) std::printf("%s", suite.heading);
     if (suite.clearTraceFlag) TraceFlag = 0;
 
     // 3. The suite's own start time: timed searches move StartTime on.
@@ -103,6 +105,7 @@ void RunSuite(const BenchmarkSuite& suite) {
 
         // 6. Search and play the move, then show the result.
         int score = Think(SideToMove);
+        if (quiet) continue;
         PrintBoard();
         std::printf("Game Score %d\n", score);
         if (suite.pawnLineAfterFirst && n == 1) PrintPawnLine();
@@ -111,6 +114,7 @@ void RunSuite(const BenchmarkSuite& suite) {
 
     // 7. Report the whole suite.
     if (suite.clearTraceFlag) TraceFlag = 0;
+    if (quiet) return;
     std::printf("Time for benchmark = %d\n", GetCentiseconds() - start);
     std::printf("Nodes searched = %ld\n", static_cast<long>(NodesSearched));
     std::printf("Leaf Nodes searched = %ld\n", static_cast<long>(LeafNodes));
@@ -123,6 +127,31 @@ void RunSuite(const BenchmarkSuite& suite) {
 
 double PawnMissRate() {
     return PawnAttempts ? 100.0 * PawnMisses / PawnAttempts : 0.0;
+}
+
+void SignatureBench() {
+    // The suite's positions stand as at the start of a game, whatever game
+    // was being played: the search reads the game record back to the last
+    // irreversible move.
+    const int maxDepth = MAXDEPTH, fixedDepth = FixedDepth, benchMode = BenchMode;
+    const int gameLength = GameLength, fifty = FiftyMoveCount;
+    BenchMode = kSignatureBench;
+    MAXDEPTH = FixedDepth = kSignatureDepth;
+    GameLength = FiftyMoveCount = 0;
+    const auto start = std::chrono::steady_clock::now();
+    RunSuite(kSuites[0], true);
+    const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now() - start)
+                             .count();
+    const long long nodes = static_cast<long long>(NodesSearched) + LeafNodes;
+    std::printf("Nodes searched: %lld\n", nodes);
+    std::printf("Nodes/second: %lld\n", nodes * 1000 / (ms > 0 ? ms : 1));
+    std::fflush(stdout);
+    MAXDEPTH = maxDepth;
+    FixedDepth = fixedDepth;
+    BenchMode = benchMode;
+    GameLength = gameLength;
+    FiftyMoveCount = fifty;
 }
 
 void Benchmark1() {

@@ -116,6 +116,7 @@ constexpr Switch kSwitches[] = {
     {"-bench3", false, false, false, [](const char*, SwitchResult&) { BenchMode = 3; }},
     {"-bench4", false, false, false, [](const char*, SwitchResult&) { BenchMode = 4; }},
     {"-bench5", false, false, false, [](const char*, SwitchResult&) { BenchMode = 5; }},
+    {"bench", true, false, false, [](const char*, SwitchResult&) { BenchMode = kSignatureBench; }},
     {"-fd", false, true, false,
      [](const char* value, SwitchResult&) {
          MAXDEPTH = FixedDepth = ClampToInt(SwitchNumber(value), 1, kMaxSearchDepth);
@@ -185,6 +186,9 @@ void RunBenchmark() {
             break;
         case 5:
             Benchmark5();
+            break;
+        case kSignatureBench:
+            SignatureBench();
             break;
         default:
             break;
@@ -361,13 +365,7 @@ void PlayTurn() {
     }
 
     // 6. Per-move resets.
-    if (GameLength > 15) RebuildPieceLists();
-    ClearHashTables();
-    RefreshTables();
-    TTEnabled = 1;
-    if (PieceCensus(WPieces, BPieces, WPawns, BPawns, BBishops, BKnights, BRooks, BQueens, WBishops,
-                    WKnights, WRooks, WQueens) > 14)
-        TTEnabled = 0;
+    ResetForNextMove();
 
     // 7. Insufficient material, tested after every move.
     if (WhiteMaterialInsufficient() && BlackMaterialInsufficient()) {
@@ -418,8 +416,9 @@ int EngineMain(int argc, char* argv[]) {
         }
 
         // A UCI GUI announces itself with "uci" as the first word. Before a
-        // greeting goes to a pipe, look whether that is what comes.
-        if (!XboardMode && firstCycle && !isatty(0) && NextTokenIs("uci")) {
+        // greeting goes to a pipe, look whether that is what comes; a
+        // benchmark reads no input, so it does not wait for any.
+        if (!XboardMode && BenchMode == 0 && firstCycle && !isatty(0) && NextTokenIs("uci")) {
             std::string word;
             ReadToken(word);
             RunUci();
@@ -427,10 +426,11 @@ int EngineMain(int argc, char* argv[]) {
         }
         firstCycle = false;
 
-        // Greeting.
+        // Greeting; the benchmark for testing frameworks prints only its
+        // figures.
         if (XboardMode) {
             std::signal(SIGINT, SIG_IGN);
-        } else {
+        } else if (BenchMode != kSignatureBench) {
             std::printf("\nHello! I am Velmorant\n");
             std::printf("MAXDEPTH = %d\n", MAXDEPTH);
         }
@@ -442,7 +442,7 @@ int EngineMain(int argc, char* argv[]) {
 
         SetUpClocks();
 
-        if (BenchMode >= 1 && BenchMode <= 5) {
+        if (BenchMode >= 1 && BenchMode <= kSignatureBench) {
             RunBenchmark();
             std::fflush(stdout);
             return 0;

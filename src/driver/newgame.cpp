@@ -2,6 +2,7 @@
 
 #include "board/board.h"
 #include "board/geometry.h"
+#include "board/setup.h"
 #include "book/book.h"
 #include "driver/history.h"
 #include "driver/settings.h"
@@ -66,6 +67,20 @@ void RefreshTables() {
     BuildMoveTables();
     PlayAgain = 1;
     BenchMode = 0;
+}
+
+void ResetForNextMove() {
+    ClearHashTables();
+    PrepareNextSearch();
+}
+
+void PrepareNextSearch() {
+    if (GameLength > 15) RebuildPieceLists();
+    RefreshTables();
+    TTEnabled = 1;
+    if (PieceCensus(WPieces, BPieces, WPawns, BPawns, BBishops, BKnights, BRooks, BQueens, WBishops,
+                    WKnights, WRooks, WQueens) > 14)
+        TTEnabled = 0;
 }
 
 void StartNewGame() {

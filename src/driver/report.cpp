@@ -3,12 +3,15 @@
 #include "search/report.h"
 
 #include "driver/announce.h"
+#include "driver/benchmark.h"
 #include "driver/settings.h"
 #include "driver/uci.h"
 
 namespace velmorant {
 
+// The benchmark for testing frameworks prints its totals and nothing else.
 void ReportIteration(const IterationReport& report) {
+    if (BenchMode == kSignatureBench) return;
     if (UciMode)
         UciIteration(report);
     else
@@ -16,8 +19,17 @@ void ReportIteration(const IterationReport& report) {
 }
 
 void ReportMove(const MoveReport& report) {
+    if (BenchMode == kSignatureBench) return;
     // A UCI GUI hears of the move in "bestmove", once the search is over.
-    if (!UciMode) AnnounceMove(report);
+    if (UciMode)
+        UciMove(report);
+    else
+        AnnounceMove(report);
+}
+
+void ReportRootMove(const RootMoveReport& report) {
+    if (BenchMode == kSignatureBench) return;
+    if (UciMode) UciRootMove(report);
 }
 
 bool SearchInterrupted() {

@@ -1,9 +1,11 @@
 #include "driver/uci.h"
 
+#include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <deque>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "board/notation.h"
 #include "board/setup.h"
 #include "book/book.h"
+#include "driver/benchmark.h"
 #include "driver/game.h"
 #include "driver/history.h"
 #include "driver/input.h"
@@ -33,16 +36,44 @@ namespace {
 // State of the UCI session
 // ---------------------------------------------------------------------------
 
-int OwnBook = 1;                       // "OwnBook": consult the opening book
-std::string PositionRefused;           // why the last "position" was refused; "" when one stands
+constexpr int kDefaultMoveOverhead = 10;      // ms
+constexpr int kMaxMoveOverhead = 5000;        // ms
+constexpr long long kCurrMoveAfterMs = 1000;  // root moves are shown once a search runs this long
+
+int OwnBook = 1;                          // "OwnBook": consult the opening book
+int MoveOverhead = kDefaultMoveOverhead;  // "Move Overhead": ms kept back from each budget
+int HashMegabytes = kTTDefaultMegabytes;  // "Hash": the table's size as last set
+std::string PositionRefused;              // why the last "position" was refused; "" when one stands
+// The last "position" that stood, set up again after "bench".
+std::string PositionLine = "position startpos";
 long long NodeLimit;                   // "go nodes": stop after this many nodes, 0 = none
 int StopRequested;                     // "stop" arrived during the search
 int QuitRequested;                     // "quit" arrived, or the input ended
+int Pondering;                         // a "go ponder" search waits for "ponderhit"
+int PonderBudget;                      // cs the "go ponder" gets from its "ponderhit"
+long long GoStartMs;                   // the millisecond clock when "go" arrived
 std::deque<std::string> PendingLines;  // lines that arrived during a search, in order
+
+// What the GUI was last told of the search in progress, and what the
+// search chose: the final "info" line and "bestmove" are built from them.
+struct SearchNews {
+    int depth = 0;         // depth of the last "info" line, 0 before the first
+    long long nodes = -1;  // its node count
+    std::string line;      // its moves, each after a blank
+    MoveReport move{};     // the move Think chose
+    bool moved = false;    // Think chose one
+};
+SearchNews News;
 
 void Say(const std::string& text) {
     std::printf("%s\n", text.c_str());
     std::fflush(stdout);
+}
+
+// Milliseconds on a monotonic clock; only differences are used.
+long long NowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 // Reads the next line for the session; false at the end of input. A line
@@ -69,10 +100,35 @@ std::vector<std::string> Words(const std::string& line) {
     return words;
 }
 
+std::string Lowercase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The commands of the protocol. A line's command is its first word that is
+// one of them: unknown words before it are passed over.
+constexpr const char* kCommands[] = {"uci",      "debug",      "isready",  "setoption",
+                                     "register", "ucinewgame", "position", "go",
+                                     "stop",     "ponderhit",  "quit",     "bench"};
+
+// The line from its command on, and the command; "" when it has none.
+std::string CommandOf(const std::string& line, std::vector<std::string>& words) {
+    words = Words(line);
+    for (size_t i = 0; i < words.size(); i++) {
+        for (const char* command : kCommands) {
+            if (words[i] != command) continue;
+            words.erase(words.begin(), words.begin() + static_cast<long>(i));
+            return words[0];
+        }
+    }
+    return "";
+}
+
 // A new game: the tables cleared, book misses forgotten, the start position.
 void NewGame() {
     StartNewGame();
     PositionRefused.clear();
+    PositionLine = "position startpos";
 }
 
 // ---------------------------------------------------------------------------
@@ -129,11 +185,14 @@ std::string SetUpPosition(const std::vector<std::string>& words) {
 // A refused position leaves nothing to search until the next one stands:
 // neither the position before it (a GUI's next "go" is meant for the new
 // one) nor a part of it. The board holds the start position meanwhile.
-void PositionCommand(const std::string& line) {
-    std::vector<std::string> words = Words(line);
-    words.erase(words.begin());
-    PositionRefused = SetUpPosition(words);
-    if (PositionRefused.empty()) return;
+void PositionCommand(const std::vector<std::string>& words) {
+    PositionRefused = SetUpPosition({words.begin() + 1, words.end()});
+    if (PositionRefused.empty()) {
+        PositionLine.clear();
+        for (const std::string& word : words)
+            PositionLine += (PositionLine.empty() ? "" : " ") + word;
+        return;
+    }
     Say("info string " + PositionRefused);
     SetUpPosition({"startpos"});
 }
@@ -142,10 +201,17 @@ void PositionCommand(const std::string& line) {
 // What the search found, as UCI "info" lines
 // ---------------------------------------------------------------------------
 
+// A move as UCI writes it: the squares and the promotion letter.
+std::string UciMoveText(int from, int to, int kind) {
+    std::string text = MoveText(from, to);
+    if (char letter = PromotionLetter(kind)) text += letter;
+    return text;
+}
+
 // The moves of a line that are legal one after the other from the root, each
-// with its promotion letter. The line's tail can hold moves left over from an
-// earlier line, which a UCI GUI must not be shown. The board is restored;
-// the last move-stack row serves as scratch space.
+// after a blank. The line's tail can hold moves left over from an earlier
+// line, which a UCI GUI must not be shown. The board is restored; the last
+// move-stack row serves as scratch space.
 std::string LegalLineText(int side, const SearchLine& line) {
     BoardSnapshot saved;
     saved.Save();
@@ -167,8 +233,7 @@ std::string LegalLineText(int side, const SearchLine& line) {
         GameRecord.from[GameLength] = from;
         GameRecord.to[GameLength] = to;
         GameLength++;
-        text += ' ' + MoveText(from, to);
-        if (char letter = PromotionLetter(kind)) text += letter;
+        text += ' ' + UciMoveText(from, to, kind);
         side ^= 1;
     }
     GameLength = gameLength;
@@ -176,231 +241,472 @@ std::string LegalLineText(int side, const SearchLine& line) {
     return text;
 }
 
-// An iteration as a UCI "info" line: mate scores as moves to mate, time in
-// milliseconds, and the legal part of the line.
-void SayIteration(const IterationReport& report) {
-    const long long nodes = report.nodes;
-    const int elapsed = report.elapsed;
-    const int best = report.score;
-    std::string score;
-    if (best > kMateFound)
-        score = "mate " + std::to_string(kMateScore - best + 1);
-    else if (best < -kMateFound)
-        score = "mate -" + std::to_string(best + kMateScore);
-    else
-        score = "cp " + std::to_string(best / 10);
-    std::printf("info depth %d score %s nodes %lld nps %lld time %d pv%s\n", report.depth,
-                score.c_str(), nodes, elapsed > 0 ? nodes * 100 / elapsed : nodes, elapsed * 10,
-                LegalLineText(report.side, report.line).c_str());
+// A score for the side to move: moves to mate, signed, or centipawns.
+std::string ScoreText(int score) {
+    if (score > kMateFound) return "mate " + std::to_string(kMateScore - score + 1);
+    if (score < -kMateFound) return "mate -" + std::to_string(score + kMateScore);
+    return "cp " + std::to_string(score / 10);
+}
+
+// One "info" line with the figures of the search so far.
+void SayInfo(int depth, int selDepth, int score, long long nodes, int hashFull,
+             const std::string& line) {
+    const long long ms = NowMs() - GoStartMs;
+    std::printf(
+        "info depth %d seldepth %d score %s nodes %lld nps %lld hashfull %d time %lld%s%s\n", depth,
+        selDepth, ScoreText(score).c_str(), nodes, nodes * 1000 / (ms > 0 ? ms : 1), hashFull, ms,
+        line.empty() ? "" : " pv", line.c_str());
     std::fflush(stdout);
 }
 
 // ---------------------------------------------------------------------------
-// "go"
+// Input while the search runs
 // ---------------------------------------------------------------------------
 
-// The move's text with its promotion letter, read off the board after the
-// move: a pawn that reached the last rank became the piece standing there.
-std::string UciMoveText(int from, int to, int pieceBefore) {
-    std::string text = "abcdefgh"[from & 7] + std::to_string(from / 8 + 1) + "abcdefgh"[to & 7] +
-                       std::to_string(to / 8 + 1);
-    bool pawn = pieceBefore == WPAWN || pieceBefore == BPAWN;
-    if (pawn && (RankOf(to) == 0 || RankOf(to) == 7)) text += PromotionLetter(Board[to]);
-    return text;
+// The clock-check interval for the budget in TimePerMove: the clock, and
+// the input, are looked at every thousand nodes at most: a millisecond or
+// so of search, and a few microseconds each time.
+void SetCheckInterval() {
+    long long interval = 150LL * TimePerMove;
+    if (interval > 1000) interval = 1000;
+    if (NodeLimit > 0 && interval > NodeLimit / 8) interval = NodeLimit / 8;
+    TimeCheckInterval = interval < 100 ? 100 : static_cast<int>(interval);
 }
 
-bool HasWord(const std::vector<std::string>& words, const char* name) {
-    for (const std::string& w : words)
-        if (w == name) return true;
-    return false;
-}
-
-// The number after a word of "go", or `fallback` when the word is absent.
-long long Argument(const std::vector<std::string>& words, const char* name, long long fallback) {
-    for (size_t i = 0; i + 1 < words.size(); i++)
-        if (words[i] == name) return std::atoll(words[i + 1].c_str());
-    return fallback;
+// The expected move was played: the search goes on with the budget of its
+// "go", counted from now; with no budget at all it answers at once.
+void PonderHit() {
+    Pondering = 0;
+    if (PonderBudget <= 0) StopRequested = 1;
+    const long long spent = GetCentiseconds() - StartTime;
+    TimePerMove = ClampToInt(spent + PonderBudget, 0, kMaxClock);
+    SetCheckInterval();
 }
 
 // Reads one line while a search runs or waits to be stopped: "stop" and
-// "quit" end it, "isready" is answered at once, anything else waits its turn
-// behind the lines before it. The end of input ends the session.
+// "quit" end it, "isready" is answered at once, "ponderhit" turns pondering
+// into thinking, anything else waits its turn behind the lines before it.
+// The end of input ends the session.
 void TakeLineDuringSearch() {
     std::string line;
     if (!NextLine(line)) {
         QuitRequested = 1;
         return;
     }
-    std::vector<std::string> words = Words(line);
-    if (words.empty()) return;
-    if (words[0] == "stop") {
+    std::vector<std::string> words;
+    const std::string command = CommandOf(line, words);
+    if (command == "stop") {
         StopRequested = 1;
-    } else if (words[0] == "quit") {
+    } else if (command == "quit") {
         QuitRequested = 1;
-    } else if (words[0] == "isready") {
+    } else if (command == "isready") {
         Say("readyok");
-    } else if (words[0] != "ponderhit") {
+    } else if (command == "ponderhit") {
+        if (Pondering) PonderHit();
+    } else if (!Words(line).empty()) {
         PendingLines.push_back(line);
     }
 }
 
-// Waits for "stop" after a search that ended by itself while the GUI asked
-// for an endless one.
-void WaitForStop() {
-    while (!StopRequested && !QuitRequested) TakeLineDuringSearch();
+// Waits, after a search that ended by itself, for what the GUI must say
+// before "bestmove": "stop" after an endless search, "ponderhit" or "stop"
+// after pondering.
+void WaitForGui(bool infinite) {
+    while ((infinite || Pondering) && !StopRequested && !QuitRequested) TakeLineDuringSearch();
 }
 
-void GoCommand(const std::string& line) {
-    std::vector<std::string> words = Words(line);
-    const int us = SideToMove;
-    const bool white = us == kWhite;
+// ---------------------------------------------------------------------------
+// "go"
+// ---------------------------------------------------------------------------
 
-    // 1. The clock settings of the engine from the GUI's limits.
-    const long long movetime = Argument(words, "movetime", 0);
-    const bool clocked = HasWord(words, white ? "wtime" : "btime");
-    const long long ourTime = Argument(words, white ? "wtime" : "btime", 0);
-    const long long ourIncrement = Argument(words, white ? "winc" : "binc", 0);
-    const long long movesToGo = Argument(words, "movestogo", 0);
-    const long long depth = Argument(words, "depth", 0);
-    const bool infinite = HasWord(words, "infinite") || HasWord(words, "ponder");
-    NodeLimit = Argument(words, "nodes", 0);
+// What a "go" asks for; a number the command does not give is empty.
+struct GoLimits {
+    std::optional<long long> wtime, btime, winc, binc, movestogo, depth, nodes, mate, movetime;
+    bool infinite = false, ponder = false;
+    std::vector<std::string> searchmoves;
+};
 
-    FixedDepth = 0;
-    SearchTime = 0;
-    MAXDEPTH = depth > 0 ? ClampToInt(depth, 1, kMaxSearchDepth) : kMaxSearchDepth;
-    if (HasWord(words, "movetime") && !infinite) {
-        TimePerMove = ClampToInt(movetime / 10, 0, kMaxClock);
-        TimeLeft = TimePerMove > 0 ? kMaxClock : 0;
-    } else if (clocked && !infinite) {
+GoLimits ReadGoLimits(const std::vector<std::string>& words) {
+    GoLimits limits;
+    struct NumberWord {
+        const char* word;
+        std::optional<long long> GoLimits::*value;
+    };
+    static constexpr NumberWord kNumbers[] = {
+        {"wtime", &GoLimits::wtime},         {"btime", &GoLimits::btime},
+        {"winc", &GoLimits::winc},           {"binc", &GoLimits::binc},
+        {"movestogo", &GoLimits::movestogo}, {"depth", &GoLimits::depth},
+        {"nodes", &GoLimits::nodes},         {"mate", &GoLimits::mate},
+        {"movetime", &GoLimits::movetime},
+    };
+    auto numberWord = [](const std::string& w) -> const NumberWord* {
+        for (const NumberWord& n : kNumbers)
+            if (w == n.word) return &n;
+        return nullptr;
+    };
+    for (size_t i = 1; i < words.size(); i++) {
+        const std::string& w = words[i];
+        if (const NumberWord* n = numberWord(w)) {
+            if (i + 1 < words.size()) limits.*(n->value) = SwitchNumber(words[++i].c_str());
+        } else if (w == "infinite") {
+            limits.infinite = true;
+        } else if (w == "ponder") {
+            limits.ponder = true;
+        } else if (w == "searchmoves") {
+            // The moves run to the next word of "go".
+            while (i + 1 < words.size() && !numberWord(words[i + 1]) &&
+                   words[i + 1] != "infinite" && words[i + 1] != "ponder")
+                limits.searchmoves.push_back(words[++i]);
+        }
+    }
+    return limits;
+}
+
+// The budget of the move in centiseconds, less what "Move Overhead" keeps
+// back, with TimeLeft to match; kMaxClock when the GUI gave no time for the
+// side to move.
+int MoveBudget(const GoLimits& limits, int us) {
+    const std::optional<long long>& ourTime = us == kWhite ? limits.wtime : limits.btime;
+    const long long ourIncrement = (us == kWhite ? limits.winc : limits.binc).value_or(0);
+    const int overhead = (MoveOverhead + 9) / 10;
+    if (limits.movetime) {
+        TimeLeft = *limits.movetime > 0 ? kMaxClock : 0;
+        return ClampToInt(*limits.movetime / 10 - overhead, 0, kMaxClock);
+    }
+    if (ourTime) {
         // An empty or overdrawn clock leaves no budget: the quickest search
         // answers at once.
-        TimeLeft = ClampToInt(ourTime / 10, 0, kMaxClock);
+        TimeLeft = ClampToInt(*ourTime / 10, 0, kMaxClock);
         TimeIncrement = ClampToInt(ourIncrement / 10, 0, kMaxClock);
-        MovesPerControl = ClampToInt(movesToGo, 0, 60);
+        MovesPerControl = ClampToInt(limits.movestogo.value_or(0), 0, 60);
         AllocateTime();
-    } else {
-        // Depth, nodes, infinite or nothing: no time limit.
-        TimePerMove = kMaxClock;
-        TimeLeft = kMaxClock;
+        return ClampToInt(static_cast<long long>(TimePerMove) - overhead, 0, kMaxClock);
     }
-    // The clock is read, and the input looked at, every few thousand nodes.
-    long long interval = 150LL * TimePerMove;
-    if (interval > 4000) interval = 4000;
-    if (NodeLimit > 0 && interval > NodeLimit / 8) interval = NodeLimit / 8;
-    TimeCheckInterval = interval < 100 ? 100 : static_cast<int>(interval);
+    TimeLeft = kMaxClock;
+    return kMaxClock;
+}
 
-    // 2. Without a position there is nothing to search.
+// Lists the legal moves of "searchmoves" in SearchMoves; the others are
+// named to the GUI and passed over.
+void RestrictRoot(const std::vector<std::string>& moves, int us) {
+    SearchMoves.count = 0;
+    for (const std::string& text : moves) {
+        int from, to;
+        char promotion;
+        int kind = kNotLegal;
+        if (ParseMove(text, from, to, promotion)) kind = LegalMoveKind(us, from, to, promotion);
+        if (kind == kNotLegal || SearchMoves.count >= kMaxMovesPerPly) {
+            Say("info string searchmoves: " + text + " is not a legal move");
+            continue;
+        }
+        SearchMoves.from[SearchMoves.count] = from;
+        SearchMoves.to[SearchMoves.count] = to;
+        SearchMoves.kind[SearchMoves.count] = kind;
+        SearchMoves.count++;
+    }
+}
+
+// A root without a legal move: mated or stalemated, said at once, and the
+// null move once the GUI may have it.
+void AnswerNoLegalMove(int us, bool infinite) {
+    Say(SquareAttacked(KingSquare(us), us) ? "info depth 0 score mate 0"
+                                           : "info depth 0 score cp 0");
+    WaitForGui(infinite);
+    Say("bestmove 0000");
+}
+
+// Searches the position and answers with "bestmove": for its time, depth,
+// nodes or mate, endlessly until "stop", or pondering until "ponderhit"
+// (the search goes on, with the budget from then) or "stop".
+void GoCommand(const std::vector<std::string>& words) {
+    GoStartMs = NowMs();
+    const GoLimits limits = ReadGoLimits(words);
+    const int us = SideToMove;
     StopRequested = 0;
+    Pondering = limits.ponder;
+
+    // 1. Without a position, or a legal move, there is nothing to search.
     if (!PositionRefused.empty()) {
         Say("info string no position to search: " + PositionRefused);
-        if (infinite) WaitForStop();
+        WaitForGui(limits.infinite);
+        Pondering = 0;
         Say("bestmove 0000");
-        NodeLimit = 0;
+        return;
+    }
+    if (!HasLegalMove(us)) {
+        AnswerNoLegalMove(us, limits.infinite);
+        Pondering = 0;
         return;
     }
 
-    // 3. Search from the position without changing the game.
+    // 2. The limits: depth (a mate in n needs 2n - 1 plies), nodes, and the
+    // budget, which a ponder search gets only from its "ponderhit".
+    FixedDepth = 0;
+    SearchTime = 0;
+    long long depth = limits.depth.value_or(0) > 0 ? *limits.depth : kMaxSearchDepth;
+    if (limits.mate.value_or(0) > 0 && 2 * *limits.mate - 1 < depth) depth = 2 * *limits.mate - 1;
+    MAXDEPTH = ClampToInt(depth, 1, kMaxSearchDepth);
+    NodeLimit = limits.nodes.value_or(0) > 0 ? *limits.nodes : 0;
+    TimePerMove = MoveBudget(limits, us);
+    if (limits.infinite) TimePerMove = TimeLeft = kMaxClock;
+    if (limits.ponder) {
+        PonderBudget = TimePerMove;
+        TimePerMove = TimeLeft = kMaxClock;
+    }
+    SetCheckInterval();
+    RestrictRoot(limits.searchmoves, us);
+
+    // 3. Every search starts as a move of a game does, with empty tables:
+    // they were emptied after the search before, off the engine's clock.
+    PrepareNextSearch();
+
+    // 4. Search from the position without changing the game; an endless
+    // search never takes a book move.
     BoardSnapshot before;
     before.Save();
     const int gameLength = GameLength, fifty = FiftyMoveCount;
-    BookEnabled = OwnBook;
+    BookEnabled = OwnBook && !limits.infinite;
+    News = SearchNews{};
     StartTime = GetCentiseconds();
     TimeUp = 0;
     TimeCheckNodes = 0;
     NodesSearched = 0;
     LeafNodes = 0;
     GameInProgress = 1;
-    Think(us);
-
-    // Without a legal move nothing was played, and "0000" says so.
-    std::string best = "0000";
-    bool moved = std::memcmp(before.board, Board, sizeof Board) != 0;
-    if (moved) best = UciMoveText(LastMoveFrom, LastMoveTo, before.board[LastMoveFrom]);
+    const int score = Think(us);
     before.Restore();
     GameLength = gameLength;
     FiftyMoveCount = fifty;
     GameInProgress = 1;
+    SearchMoves.count = 0;
 
-    // 4. An endless search answers only when stopped.
-    if (infinite) WaitForStop();
-    std::printf("bestmove %s\n", best.c_str());
-    std::fflush(stdout);
+    // 5. The final word on the search: a book move, or the line that holds
+    // the move chosen when the last "info" line did not show it.
+    std::string best = "0000", ponder;
+    if (News.moved) {
+        const MoveReport& move = News.move;
+        best = UciMoveText(move.from, move.to, move.kind);
+        if (move.outcome == MoveOutcome::kBook) {
+            Say("info string book move " + best);
+        } else {
+            const std::string line = LegalLineText(us, RootLine());
+            const long long nodes = static_cast<long long>(NodesSearched) + LeafNodes;
+            if (PostMode == 1 && (nodes != News.nodes || line != News.line))
+                SayInfo(News.depth > 0 ? News.depth : 1, SelDepth, score, nodes, HashFull(), line);
+            // The reply the line expects, when it has one.
+            const std::vector<std::string> moves = Words(line);
+            if (moves.size() >= 2 && moves[0] == best) ponder = moves[1];
+        }
+    }
+
+    // 6. An endless or ponder search answers only when the GUI lets it.
+    WaitForGui(limits.infinite);
+    Pondering = 0;
     NodeLimit = 0;
+    Say("bestmove " + best + (ponder.empty() ? "" : " ponder " + ponder));
+
+    // 7. The tables are emptied for the next search now, while the GUI has
+    // the move: a large table takes a tenth of a second and more.
+    if (!QuitRequested) ClearHashTables();
 }
 
 // ---------------------------------------------------------------------------
 // "setoption"
 // ---------------------------------------------------------------------------
 
-void SetOptionCommand(const std::string& line) {
-    // setoption name <name, may hold blanks> [value <value>]
-    size_t name = line.find(" name ");
-    if (name == std::string::npos) return;
-    size_t value = line.find(" value ", name);
-    std::string option =
-        line.substr(name + 6, value == std::string::npos ? std::string::npos : value - name - 6);
-    std::string argument = value == std::string::npos ? "" : line.substr(value + 7);
-    while (!option.empty() && option.back() == ' ') option.pop_back();
-    while (!argument.empty() && (argument.back() == ' ' || argument.back() == '\r'))
-        argument.pop_back();
-
-    if (option == "OwnBook") {
-        OwnBook = argument == "true";
-    } else if (option == "BookFile") {
-        if (!LoadBookFile(argument)) {
-            std::printf("info string cannot read book %s\n", argument.c_str());
-            std::fflush(stdout);
-        }
-    } else if (option == "Clear Hash") {
-        ClearHashTables();
-    } else {
-        std::printf("info string unknown option %s\n", option.c_str());
-        std::fflush(stdout);
+// The value of a spin option as a number in its range; false (with a word to
+// the GUI) when it is no number.
+bool SpinValue(const std::string& name, const std::string& text, int low, int high, int& value) {
+    const char* p = text.c_str();
+    if (*p == '-' || *p == '+') p++;
+    if (!std::isdigit(static_cast<unsigned char>(*p))) {
+        Say("info string " + name + " needs a number from " + std::to_string(low) + " to " +
+            std::to_string(high));
+        return false;
     }
+    value = ClampToInt(SwitchNumber(text.c_str()), low, high);
+    return true;
+}
+
+// The value of a check option; false (with a word to the GUI) unless it is
+// true or false.
+bool CheckValue(const std::string& name, const std::string& text, int& value) {
+    const std::string word = Lowercase(text);
+    if (word != "true" && word != "false") {
+        Say("info string " + name + " is true or false");
+        return false;
+    }
+    value = word == "true";
+    return true;
+}
+
+void SetHash(const std::string& value) {
+    int megabytes;
+    if (!SpinValue("Hash", value, 1, kTTMaxMegabytes, megabytes)) return;
+    if (ResizeHashTable(megabytes))
+        HashMegabytes = megabytes;
+    else
+        Say("info string no memory for a table of " + std::to_string(megabytes) + " MB; " +
+            std::to_string(HashMegabytes) + " MB kept");
+}
+
+void SetThreads(const std::string& value) {
+    int threads;
+    SpinValue("Threads", value, 1, 1, threads);
+}
+
+void SetMoveOverhead(const std::string& value) {
+    SpinValue("Move Overhead", value, 0, kMaxMoveOverhead, MoveOverhead);
+}
+
+// The GUI says whether it will send "go ponder"; the budgets are the same
+// either way.
+void SetPonder(const std::string& value) {
+    int allowed;
+    CheckValue("Ponder", value, allowed);
+}
+
+void SetOwnBook(const std::string& value) {
+    CheckValue("OwnBook", value, OwnBook);
+}
+
+void SetBookFile(const std::string& value) {
+    if (!LoadBookFile(value)) Say("info string cannot read book " + value);
+}
+
+void ClearHash(const std::string&) {
+    ClearHashTables();
+}
+
+// The options a GUI may set, as "uci" announces them.
+struct UciOption {
+    const char* name;
+    const char* declaration;  // type, default and range
+    void (*set)(const std::string& value);
+};
+
+const std::string kHashDeclaration = "type spin default " + std::to_string(kTTDefaultMegabytes) +
+                                     " min 1 max " + std::to_string(kTTMaxMegabytes);
+const std::string kOverheadDeclaration = "type spin default " +
+                                         std::to_string(kDefaultMoveOverhead) + " min 0 max " +
+                                         std::to_string(kMaxMoveOverhead);
+
+const UciOption kOptions[] = {
+    {"Hash", kHashDeclaration.c_str(), SetHash},
+    {"Threads", "type spin default 1 min 1 max 1", SetThreads},
+    {"Move Overhead", kOverheadDeclaration.c_str(), SetMoveOverhead},
+    {"Ponder", "type check default false", SetPonder},
+    {"OwnBook", "type check default true", SetOwnBook},
+    {"BookFile", "type string default opening.epd", SetBookFile},
+    {"Clear Hash", "type button", ClearHash},
+};
+
+// setoption name <name, may hold blanks> [value <value, may hold blanks>]
+// The name is matched without regard to case; the value is the rest of the
+// line after the word "value", as it was written.
+void SetOptionCommand(const std::string& line, const std::vector<std::string>& words) {
+    std::string name;
+    size_t i = 1;
+    if (i < words.size() && words[i] == "name") i++;
+    for (; i < words.size() && words[i] != "value"; i++)
+        name += (name.empty() ? "" : " ") + words[i];
+    std::string value;
+    if (i < words.size()) {
+        // Find the word "value" in the line itself, after the name.
+        size_t at = line.find(" value", line.find(" name"));
+        at = at == std::string::npos ? line.size() : at + 6;
+        while (at < line.size() && std::isspace(static_cast<unsigned char>(line[at]))) at++;
+        value = line.substr(at);
+        while (!value.empty() && std::isspace(static_cast<unsigned char>(value.back())))
+            value.pop_back();
+    }
+    for (const UciOption& option : kOptions) {
+        if (Lowercase(name) != Lowercase(option.name)) continue;
+        option.set(value);
+        return;
+    }
+    Say("info string unknown option " + name);
 }
 
 // The identification and the options, ended by "uciok".
 void SayHello() {
     Say("id name Velmorant " VELMORANT_VERSION);
     Say("id author the Velmorant developers");
-    Say("option name OwnBook type check default true");
-    Say("option name BookFile type string default opening.epd");
-    Say("option name Clear Hash type button");
+    for (const UciOption& option : kOptions)
+        Say(std::string("option name ") + option.name + " " + option.declaration);
     Say("uciok");
+}
+
+// ---------------------------------------------------------------------------
+// "bench"
+// ---------------------------------------------------------------------------
+
+// The benchmark for testing frameworks, after which the position that
+// "position" set stands again.
+void BenchCommand() {
+    const int post = PostMode;
+    PostMode = 0;
+    SignatureBench();
+    PostMode = post;
+    ClearHashTables();
+    const std::string refused = PositionRefused;
+    if (refused.empty()) {
+        PositionCommand(Words(PositionLine));
+    } else {
+        SetUpPosition({"startpos"});
+        PositionRefused = refused;
+    }
 }
 
 // Carries out one line; false once the session is over.
 bool UciCommand(const std::string& line) {
-    std::vector<std::string> words = Words(line);
-    if (words.empty()) return true;
-    const std::string& command = words[0];
+    std::vector<std::string> words;
+    const std::string command = CommandOf(line, words);
     if (command == "quit") return false;
     if (command == "isready")
         Say("readyok");
     else if (command == "ucinewgame")
         NewGame();
     else if (command == "position")
-        PositionCommand(line);
+        PositionCommand(words);
     else if (command == "go")
-        GoCommand(line);
+        GoCommand(words);
     else if (command == "setoption")
-        SetOptionCommand(line);
+        SetOptionCommand(line, words);
     else if (command == "uci")
         SayHello();
-    else if (command == "stop" || command == "ponderhit" || command == "debug" ||
-             command == "register")
-        return true;
-    else {
-        std::printf("info string unknown command %s\n", command.c_str());
-        std::fflush(stdout);
-    }
+    else if (command == "bench")
+        BenchCommand();
+    else if (command.empty() && !Words(line).empty())
+        Say("info string unknown command " + Words(line)[0]);
+    // "stop" and "ponderhit" with no search, "debug" and "register" are
+    // passed over.
     return !QuitRequested;
 }
 
 }  // namespace
 
 void UciIteration(const IterationReport& report) {
-    if (PostMode == 1) SayIteration(report);
+    const std::string line = LegalLineText(report.side, report.line);
+    News.depth = report.depth;
+    News.nodes = report.nodes;
+    News.line = line;
+    if (PostMode == 1)
+        SayInfo(report.depth, report.selDepth, report.score, report.nodes, report.hashFull, line);
+}
+
+void UciRootMove(const RootMoveReport& report) {
+    if (PostMode != 1 || NowMs() - GoStartMs < kCurrMoveAfterMs) return;
+    std::printf("info depth %d currmove %s currmovenumber %d\n", report.depth,
+                UciMoveText(report.from, report.to, report.kind).c_str(), report.number);
+    std::fflush(stdout);
+}
+
+void UciMove(const MoveReport& report) {
+    News.move = report;
+    // A book move's record leaves the promotion out; the root list has it.
+    if (report.outcome == MoveOutcome::kBook) News.move.kind = MoveStack.kind[0][report.bestIndex];
+    News.moved = report.outcome == MoveOutcome::kSearched || report.outcome == MoveOutcome::kBook;
 }
 
 bool UciSearchInterrupted() {

@@ -19,4 +19,10 @@ bool UciSearchInterrupted();
 // Prints an iteration's "info" line (unless the thinking lines are off).
 void UciIteration(const IterationReport& report);
 
+// Prints the root move being searched, once the search has run a second.
+void UciRootMove(const RootMoveReport& report);
+
+// Takes note of the move the search chose, for "bestmove".
+void UciMove(const MoveReport& report);
+
 }  // namespace velmorant

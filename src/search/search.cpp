@@ -41,6 +41,9 @@ int FollowPV;
 int RootMoveCount;
 // 1 when the move Think played captured a piece.
 int LastMoveCaptured;
+// Deepest ply of a principal or quiescence node since RootSearch began the
+// iteration.
+int SelDepth;
 
 namespace {
 
@@ -200,6 +203,7 @@ int Quiesce(int side, int ply, int plyLimit, int alpha, int beta, int castleRigh
     // 1. Count the node.
     LeafNodes++;
     TimeCheckNodes++;
+    if (ply > SelDepth) SelDepth = ply;
 
     // 2. Deep enough: no evaluation at all.
     if (ply >= plyLimit) return beta;
@@ -311,6 +315,7 @@ int AlphaBeta(int side, int depth, int ply, int plyLimit, int alpha, int beta, i
     const int other = OtherSide(side);
     const int d = depth >> 2;
     const int wholeDepth = depth & ~3;
+    if (ply > SelDepth) SelDepth = ply;
 
     // 1. En passant code: a pawn that may be taken en passant makes this a
     // different position from the same placement without that right.
@@ -557,8 +562,10 @@ int RootSearch(int initDepth, int& best, int alpha, int beta, int& legalCount, i
 
     // 4. Set up.
     legalFound = 0;
+    SelDepth = 0;
     const bool inCheck = KingAttacked(side);
     int bestIndex = 0;
+    int moveNumber = 0;  // legal moves of this iteration so far
     bool first = true;
     const int childDepth = inCheck ? depth + 8 : depth;
     int plyLimit = ((depth >> 1) & ~1) + 2;
@@ -588,6 +595,7 @@ int RootSearch(int initDepth, int& best, int alpha, int beta, int& legalCount, i
             NodesSearched++;
             TimeCheckNodes++;
             legalCount++;
+            ReportRootMove({depth / kOnePly + 1, side, from, to, kind, ++moveNumber});
             if (Tracing()) {
                 std::fputs("{", TraceLog);
                 TraceMove(0, from, to, MoveStack.score[0][i], alpha, beta);

@@ -62,6 +62,7 @@ extern int IIDEnabled;     // 1 = internal iterative deepening may run, 2 = not 
 extern int FollowPV;       // the search is still on the previous iteration's line
 extern int RootMoveCount;  // moves in the root list, MoveStack row 0
 extern int LastMoveCaptured;  // the move Think played took a piece
+extern int SelDepth;          // deepest ply a node was entered at in this iteration
 
 // ---------------------------------------------------------------------------
 // Routines

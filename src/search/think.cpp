@@ -16,8 +16,12 @@
 #include "search/ordering.h"
 #include "search/report.h"
 #include "search/search.h"
+#include "search/tt.h"
 
 namespace velmorant {
+
+// Root moves the driver allows; none listed, all of them.
+RootMoveList SearchMoves;
 
 namespace {
 
@@ -31,6 +35,8 @@ bool IrreversibleMove(int from, int to) {
 void ReportLine(int iteration, int best, int side) {
     IterationReport report;
     report.depth = iteration + 1;
+    report.selDepth = SelDepth;
+    report.hashFull = HashFull();
     report.score = best;
     report.elapsed = GetCentiseconds() - StartTime;
     report.lastClockRead = ElapsedTime;
@@ -66,6 +72,33 @@ int PlayBookMove(int side, int j) {
     return 0;
 }
 
+// Keeps in the root list only the moves SearchMoves allows, in their order;
+// when it allows none of them the list stays whole.
+void RestrictRootMoves() {
+    auto allowed = [](int i) {
+        for (int k = 0; k < SearchMoves.count; k++) {
+            if (SearchMoves.from[k] == MoveStack.from[0][i] &&
+                SearchMoves.to[k] == MoveStack.to[0][i] &&
+                SearchMoves.kind[k] == MoveStack.kind[0][i])
+                return true;
+        }
+        return false;
+    };
+    int kept = 0;
+    for (int i = 0; i < RootMoveCount; i++) kept += allowed(i);
+    if (kept == 0) return;
+    kept = 0;
+    for (int i = 0; i < RootMoveCount; i++) {
+        if (!allowed(i)) continue;
+        MoveStack.from[0][kept] = MoveStack.from[0][i];
+        MoveStack.to[0][kept] = MoveStack.to[0][i];
+        MoveStack.kind[0][kept] = MoveStack.kind[0][i];
+        MoveStack.score[0][kept] = MoveStack.score[0][i];
+        kept++;
+    }
+    RootMoveCount = kept;
+}
+
 }  // namespace
 
 int Think(int side) {
@@ -94,8 +127,10 @@ int Think(int side) {
     std::uint64_t key1 = 0, key2 = 0;
     PositionHash(side, CastleFlags, key1, key2);
 
-    // 4. The root list, generated once for every iteration.
+    // 4. The root list, generated once for every iteration, and cut down to
+    // the moves the driver allows.
     RootMoveCount = GenerateMoves(side, CastleFlags, 0);
+    if (SearchMoves.count > 0) RestrictRootMoves();
 
     // 5. Book.
     if (BenchMode == 0 && BookEnabled && !FullRand) {

@@ -1,5 +1,6 @@
 #include "search/tt.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "eval/eval.h"
@@ -10,29 +11,89 @@ namespace velmorant {
 // Variables
 // ---------------------------------------------------------------------------
 
-// Results of AlphaBeta nodes, one half per side to move; emptied after every move.
-TTEntry TranspositionTable[2][kTTEntries];
+namespace {
+
+// The default table, in static storage: 2^18 addressed slots per side and a
+// spare one.
+TTEntry DefaultTable[2][kTTEntries];
+
+// A table of another size, taken from the heap; null while the default is
+// in use.
+TTEntry* HeapTable;
+
+// Whether a slot may have been written since the table was last emptied;
+// emptying a table that is still empty is skipped (writes over the whole
+// table, which would also bring every page of it into memory).
+bool TableWritten = true;
+
+// Slots per half a table of `megabytes` gets: the largest power of two
+// whose two halves fit.
+std::uint64_t SlotsFor(int megabytes) {
+    const std::uint64_t bytes = static_cast<std::uint64_t>(megabytes) << 20;
+    std::uint64_t slots = 1;
+    while (2 * (2 * slots) * sizeof(TTEntry) <= bytes) slots *= 2;
+    return slots;
+}
+
+}  // namespace
+
+// Results of AlphaBeta nodes, one half per side to move; emptied after every
+// move. The halves point into DefaultTable or HeapTable.
+TTEntry* TranspositionTable[2] = {DefaultTable[0], DefaultTable[1]};
+// Slots per half less one; ResizeHashTable sets it with the halves.
+std::uint32_t TTIndexMask = kTTDefaultIndexMask;
 
 // Probing and storing switched on; the game loop and the benchmarks decide it.
 int TTEnabled = 1;
-
-namespace {
-
-// Whether a slot may have been written since the table was last emptied;
-// emptying a table that is still empty is skipped (16 MB of writes that
-// would also bring every page of the table into memory).
-bool TableWritten = true;
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // Functions
 // ---------------------------------------------------------------------------
 
 void ClearHashTables() {
-    if (TableWritten) std::memset(TranspositionTable, 0, sizeof(TranspositionTable));
+    if (TableWritten) {
+        const std::size_t slots = HeapTable ? HashTableSlots() : kTTEntries;
+        for (TTEntry* half : TranspositionTable) std::memset(half, 0, slots * sizeof(TTEntry));
+    }
     TableWritten = false;
     ClearPawnHash();
+}
+
+bool ResizeHashTable(int megabytes) {
+    // 1. The default size is the static table, exactly as it always was.
+    if (megabytes < 1) megabytes = 1;
+    if (megabytes > kTTMaxMegabytes) megabytes = kTTMaxMegabytes;
+    const std::uint64_t slots = SlotsFor(megabytes);
+    TTEntry* table = nullptr;
+    if (slots != kTTDefaultIndexMask + 1u) {
+        // 2. Any other size from the heap; without the memory, nothing changes.
+        table = static_cast<TTEntry*>(std::calloc(2 * slots, sizeof(TTEntry)));
+        if (!table) return false;
+    }
+    std::free(HeapTable);
+    HeapTable = table;
+    TranspositionTable[0] = table ? table : DefaultTable[0];
+    TranspositionTable[1] = table ? table + slots : DefaultTable[1];
+    TTIndexMask = static_cast<std::uint32_t>(slots - 1);
+
+    // 3. A new table starts empty; the static one may still hold what was
+    // stored before a resize took it out of use.
+    TableWritten = true;
+    ClearHashTables();
+    return true;
+}
+
+std::size_t HashTableSlots() {
+    return static_cast<std::size_t>(TTIndexMask) + 1;
+}
+
+int HashFull() {
+    // Five hundred slots of each half, a thousand in all (the smallest
+    // table has more than that).
+    int used = 0;
+    for (const TTEntry* half : TranspositionTable)
+        for (int i = 0; i < 500; i++) used += PackedBound(half[i].packed) != kBoundNone;
+    return used;
 }
 
 int ProbeHash(std::uint64_t key1, std::uint64_t key2, int d, int& alpha, int& beta, int side) {

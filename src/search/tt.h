@@ -1,7 +1,10 @@
 // The transposition table: one slot per index and side to move, keyed by both
-// 64-bit position keys, always replaced by the newest store.
+// 64-bit position keys, always replaced by the newest store. Its size may be
+// set in megabytes; the default is the table of 2 x 262145 slots every
+// benchmark figure was measured with.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace velmorant {
@@ -10,8 +13,11 @@ namespace velmorant {
 // Constants
 // ---------------------------------------------------------------------------
 
-constexpr int kTTEntries = 262145;              // entries per side; the last is never addressed
-constexpr std::uint32_t kTTIndexMask = 262143;  // 18 bits of the second key
+constexpr int kTTEntries =
+    262145;  // entries per side of the default table; the last is never addressed
+constexpr std::uint32_t kTTDefaultIndexMask = 262143;  // 18 bits of the second key
+constexpr int kTTDefaultMegabytes = 12;  // the default table's addressed slots: 2 x 2^18 x 24 bytes
+constexpr int kTTMaxMegabytes = 4096;    // the most a table may be given
 
 // Bound types of a stored score.
 constexpr int kBoundNone = 0;   // empty slot
@@ -42,8 +48,10 @@ struct TTEntry {
 };
 static_assert(sizeof(TTEntry) == 24, "a table entry is 24 bytes");
 
-// Both halves of the table: [0] white to move, [1] black to move.
-extern TTEntry TranspositionTable[2][kTTEntries];
+// Both halves of the table: [0] white to move, [1] black to move. Each has
+// TTIndexMask + 1 addressed slots (the default table one spare slot more).
+extern TTEntry* TranspositionTable[2];
+extern std::uint32_t TTIndexMask;  // slots per half less one: a power of two less one
 
 extern int TTEnabled;  // 0 switches probing and storing off; set before each search
 
@@ -67,9 +75,10 @@ inline int PackedPly(std::uint64_t w) {
     return static_cast<int>((w >> 54) & 255);
 }
 
-// The slot a position uses: the low 18 bits of its second key.
-inline int TTIndex(std::uint64_t key2) {
-    return static_cast<int>(static_cast<std::uint32_t>(key2) & kTTIndexMask);
+// The slot a position uses: the low bits of its second key (18 in the
+// default table).
+inline std::uint32_t TTIndex(std::uint64_t key2) {
+    return static_cast<std::uint32_t>(key2) & TTIndexMask;
 }
 
 // Starts loading the slot of a position into the cache, so that its probe a
@@ -90,6 +99,18 @@ inline void PrefetchHash(std::uint64_t key2, int side) {
 
 // Empties both halves of the table and both pawn-hash tables.
 void ClearHashTables();
+
+// Gives the table the largest power-of-two count of slots per half whose
+// addressed slots fit in `megabytes` (1 to kTTMaxMegabytes), empty. The
+// default size brings back the default table. False, with the table kept
+// as it was, when the memory cannot be had.
+bool ResizeHashTable(int megabytes);
+
+// Slots per half of the table in use.
+std::size_t HashTableSlots();
+
+// How full the table is, in thousandths, from a sample of its first slots.
+int HashFull();
 
 // Looks a node up; d is its remaining depth in plies, side its side to move.
 // Returns one of the kProbe answers and may set alpha (upper, exact) or beta

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine_process.h"
 #include "engine_run.h"
 
 namespace velmorant {
@@ -174,6 +175,20 @@ TEST(BenchmarkSwitch, SignatureAtFixedDepth) {
     long nodes = ReportNumber(run.out, "\nNodes searched = ");
     long leaves = ReportNumber(run.out, "Leaf Nodes searched = ");
     EXPECT_EQ(nodes + leaves, kSignatureDepth7) << "nodes " << nodes << " + leaf nodes " << leaves;
+}
+
+// "velmorant bench", as testing frameworks run it: the same figure and a
+// speed, on two lines of the form they read and nothing else, and no wait
+// for input that never comes (standard input stays open here).
+TEST(BenchmarkSwitch, PlainBenchPrintsTheSignatureAndSpeedForTestingFrameworks) {
+    testing::EngineProcess engine({"bench"});
+    std::string line;
+    std::vector<std::string> lines;
+    while (engine.ReadLine(line, 120000)) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 2u) << (lines.empty() ? "" : lines[0]);
+    EXPECT_EQ(lines[0], "Nodes searched: 2354091");
+    EXPECT_TRUE(std::regex_match(lines[1], std::regex(R"(Nodes/second: [1-9]\d*)"))) << lines[1];
+    EXPECT_EQ(engine.Finish(), 0);
 }
 
 TEST(BenchCommand, RunsSuiteOneAndTheGameGoesOnFromItsLastPosition) {

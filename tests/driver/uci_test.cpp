@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,9 +32,12 @@ std::vector<std::string> ReadUntil(EngineProcess& engine, const std::string& pre
     return lines;
 }
 
+// The move of the last line, "bestmove <move> [ponder <move>]"; "" when the
+// last line is no "bestmove".
 std::string BestMove(const std::vector<std::string>& lines) {
     if (lines.empty() || lines.back().rfind("bestmove ", 0) != 0) return "";
-    return lines.back().substr(9);
+    const std::string rest = lines.back().substr(9);
+    return rest.substr(0, rest.find(' '));
 }
 
 void Handshake(EngineProcess& engine) {
@@ -49,10 +55,14 @@ TEST(Uci, HandshakeNamesTheEngineAndItsOptionsAndNothingElse) {
     EXPECT_EQ(lines[0], "id name Velmorant " VELMORANT_VERSION);
     EXPECT_EQ(lines[1].rfind("id author ", 0), 0u);
     const std::vector<std::string> options(lines.begin() + 2, lines.end() - 1);
-    EXPECT_EQ(options,
-              (std::vector<std::string>{"option name OwnBook type check default true",
-                                        "option name BookFile type string default opening.epd",
-                                        "option name Clear Hash type button"}));
+    EXPECT_EQ(options, (std::vector<std::string>{
+                           "option name Hash type spin default 12 min 1 max 4096",
+                           "option name Threads type spin default 1 min 1 max 1",
+                           "option name Move Overhead type spin default 10 min 0 max 5000",
+                           "option name Ponder type check default false",
+                           "option name OwnBook type check default true",
+                           "option name BookFile type string default opening.epd",
+                           "option name Clear Hash type button"}));
     engine.Send("isready");
     std::string line;
     ASSERT_TRUE(engine.ReadLine(line));
@@ -88,7 +98,7 @@ TEST(Uci, SearchesThePositionWithItsMovesAndLeavesTheGameAlone) {
 
     // An info line per iteration, in the UCI form.
     static const std::regex kInfo(
-        R"(^info depth \d+ score (cp -?\d+|mate -?\d+) nodes \d+ nps \d+ time \d+ pv( [a-h][1-8][a-h][1-8][nbrq]?)+$)");
+        R"(^info depth \d+ seldepth \d+ score (cp -?\d+|mate -?\d+) nodes \d+ nps \d+ hashfull \d+ time \d+ pv( [a-h][1-8][a-h][1-8][nbrq]?)+$)");
     int infos = 0;
     for (const std::string& line : lines) {
         if (line.rfind("info depth", 0) != 0) continue;
@@ -112,20 +122,34 @@ TEST(Uci, SearchesThePositionWithItsMovesAndLeavesTheGameAlone) {
     EXPECT_EQ(engine.Finish(), 0);
 }
 
-TEST(Uci, FindsMatesAndReportsThemInMoves) {
+TEST(Uci, ReportsMatesInMovesSignedAndARootWithoutAMove) {
+    // The last two lines of each search: its final "info" and "bestmove".
+    struct MateCase {
+        const char* fen;
+        const char* info;  // how the last "info" line reads, up to its nodes
+        const char* best;
+    };
+    const MateCase cases[] = {
+        // Mate in one for the side to move.
+        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "score mate 1 ", "a1a8"},
+        // Whatever Black plays, Qg7 mates: mated in one.
+        {"7k/p7/6QK/8/8/8/8/8 b - - 0 1", "score mate -1 ", nullptr},
+        // No move at all: mated, or stalemated, and the null move.
+        {"R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", "info depth 0 score mate 0", "0000"},
+        {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "info depth 0 score cp 0", "0000"},
+    };
     EngineProcess engine({});
     Handshake(engine);
-    engine.Send("position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
-    engine.Send("go depth 4");
-    std::vector<std::string> lines = ReadUntil(engine, "bestmove");
-    EXPECT_EQ(BestMove(lines), "a1a8");
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_NE(lines[lines.size() - 2].find("score mate 1 "), std::string::npos)
-        << lines[lines.size() - 2];
-    // The side to move is mated: no move to give.
-    engine.Send("position fen R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1");
-    engine.Send("go depth 3");
-    EXPECT_EQ(BestMove(ReadUntil(engine, "bestmove")), "0000");
+    for (const MateCase& c : cases) {
+        engine.Send(std::string("position fen ") + c.fen);
+        engine.Send("go depth 4");
+        std::vector<std::string> lines = ReadUntil(engine, "bestmove");
+        ASSERT_GE(lines.size(), 2u) << c.fen;
+        const std::string& info = lines[lines.size() - 2];
+        EXPECT_NE(info.find(c.info), std::string::npos) << c.fen << ": " << info;
+        if (c.best) EXPECT_EQ(BestMove(lines), c.best) << c.fen;
+        if (std::string(c.info).rfind("info depth 0", 0) == 0) EXPECT_EQ(info, c.info);
+    }
     engine.Send("quit");
     EXPECT_EQ(engine.Finish(), 0);
 }
@@ -421,6 +445,338 @@ TEST(Uci, BookFileThatIsNotARegularFileIsRefusedAndTheBookInUseKept) {
     }
     EXPECT_NE(run.out.find("readyok\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("bestmove a2a3\n"), std::string::npos) << run.out;
+}
+
+// Whether the moves of a line are legal one after the other after the
+// moves of `game` from the start position.
+bool LineIsLegal(const std::vector<std::string>& game, const std::vector<std::string>& line) {
+    testing::ReplayStart();
+    for (const std::string& m : game)
+        if (!testing::ReplayMove(m)) return false;
+    for (const std::string& m : line)
+        if (!testing::ReplayMove(m)) return false;
+    return true;
+}
+
+// The words of a line after `word`, up to the end.
+std::vector<std::string> WordsAfter(const std::string& line, const std::string& word) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    bool found = false;
+    for (std::string w; in >> w;) {
+        if (found) words.push_back(w);
+        found = found || w == word;
+    }
+    return words;
+}
+
+// The number after `word` in a line, or -1.
+long long Field(const std::string& line, const std::string& word) {
+    const std::vector<std::string> after = WordsAfter(line, word);
+    return after.empty() ? -1 : std::atoll(after[0].c_str());
+}
+
+// The lines until `prefix` starts one, checking that no "bestmove" comes
+// before it.
+std::vector<std::string> ReadUntilWithoutBestMove(EngineProcess& engine,
+                                                  const std::string& prefix) {
+    std::vector<std::string> lines = ReadUntil(engine, prefix);
+    EXPECT_FALSE(lines.empty()) << prefix;
+    for (size_t i = 0; i + 1 < lines.size(); i++)
+        EXPECT_NE(lines[i].rfind("bestmove", 0), 0u) << "before " << prefix << ": " << lines[i];
+    return lines;
+}
+
+TEST(Uci, OptionsAreTakenWhateverTheirCaseAndAnUnknownOneGetsOneWord) {
+    struct OptionCase {
+        const char* line;
+        const char* reply;  // the one line before "readyok", or null for none
+    };
+    const OptionCase cases[] = {
+        {"setoption name Hash value 32", nullptr},
+        {"setoption name hash value 1", nullptr},
+        {"setoption name Threads value 1", nullptr},
+        {"setoption name THREADS value 8", nullptr},  // kept at the one thread there is
+        {"setoption name Move Overhead value 30", nullptr},
+        {"setoption  name  move overhead  value  0", nullptr},
+        {"setoption name Ponder value true", nullptr},
+        {"setoption name OwnBook value FALSE", nullptr},
+        {"setoption name Clear Hash", nullptr},
+        {"setoption name BookFile value opening.epd", nullptr},
+        {"setoption name UCI_Chess960 value true", "info string unknown option UCI_Chess960"},
+        {"setoption name Hash value lots", "info string Hash needs a number from 1 to 4096"},
+        {"setoption name Ponder value maybe", "info string Ponder is true or false"},
+    };
+    EngineProcess engine({});
+    Handshake(engine);
+    for (const OptionCase& c : cases) {
+        engine.Send(c.line);
+        engine.Send("isready");
+        std::vector<std::string> expected;
+        if (c.reply) expected.push_back(c.reply);
+        expected.push_back("readyok");
+        EXPECT_EQ(ReadUntil(engine, "readyok"), expected) << c.line;
+    }
+    // Nothing the options did keeps the engine from searching.
+    engine.Send("position startpos moves e2e4");
+    engine.Send("go depth 3");
+    std::string best = BestMove(ReadUntil(engine, "bestmove"));
+    EXPECT_TRUE(LineIsLegal({"e2e4"}, {best})) << best;
+    engine.Send("quit");
+    EXPECT_EQ(engine.Finish(), 0);
+}
+
+TEST(Uci, HashSizesTheTableAndTheBenchCommandLeavesThePosition) {
+    // The same search fills a table of 1 MB far more than one of 64 MB.
+    EngineProcess engine({});
+    Handshake(engine);
+    engine.Send("setoption name OwnBook value false");
+    engine.Send("position startpos");
+    std::map<int, long long> hashfull;
+    for (int megabytes : {1, 64}) {
+        engine.Send("setoption name Hash value " + std::to_string(megabytes));
+        engine.Send("go depth 6");
+        std::vector<std::string> lines = ReadUntil(engine, "bestmove");
+        ASSERT_GE(lines.size(), 2u);
+        hashfull[megabytes] = Field(lines[lines.size() - 2], "hashfull");
+    }
+    EXPECT_GT(hashfull[1], 2 * hashfull[64] + 10) << hashfull[1] << " " << hashfull[64];
+
+    // Back at the default size, "bench" gives the signature, and the game
+    // set up before it is searched after it.
+    engine.Send("setoption name Hash value 12");
+    engine.Send("position startpos moves e2e4 e7e5 g1f3");
+    engine.Send("bench");
+    std::string line;
+    ASSERT_TRUE(engine.ReadLine(line, 120000));
+    EXPECT_EQ(line, "Nodes searched: 2354091");
+    ASSERT_TRUE(engine.ReadLine(line));
+    EXPECT_EQ(line.rfind("Nodes/second: ", 0), 0u) << line;
+    engine.Send("go depth 2");
+    std::string best = BestMove(ReadUntil(engine, "bestmove"));
+    EXPECT_TRUE(LineIsLegal({"e2e4", "e7e5", "g1f3"}, {best})) << best;
+    engine.Send("quit");
+    EXPECT_EQ(engine.Finish(), 0);
+}
+
+TEST(Uci, LinesDuringASearchAreCarriedOutInOrderAfterIt) {
+    EngineProcess engine({});
+    Handshake(engine);
+    engine.Send("setoption name OwnBook value false");
+    engine.Send("position startpos");
+    engine.Send("go infinite");
+    ReadUntil(engine, "info depth");
+    // A new position, the book back on and a search of it, all for later;
+    // "isready" is answered while the search goes on.
+    engine.Send("position startpos moves e2e4");
+    engine.Send("setoption name OwnBook value true");
+    engine.Send("go depth 3");
+    engine.Send("isready");
+    ReadUntilWithoutBestMove(engine, "readyok");
+    engine.Send("stop");
+    // The search stopped was of the start position...
+    std::string first = BestMove(ReadUntil(engine, "bestmove"));
+    EXPECT_TRUE(LineIsLegal({}, {first})) << first;
+    // ...and the lines kept were then carried out in their order: the book
+    // answers 1. e4.
+    std::vector<std::string> lines = ReadUntil(engine, "bestmove");
+    std::string second = BestMove(lines);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "info string book move " + second);
+    EXPECT_TRUE(LineIsLegal({"e2e4"}, {second})) << second;
+    engine.Send("quit");
+    EXPECT_EQ(engine.Finish(), 0);
+}
+
+TEST(Uci, PonderhitTurnsPonderingIntoThinkingOnTheSameSearch) {
+    EngineProcess engine({});
+    Handshake(engine);
+    engine.Send("setoption name OwnBook value false");
+    engine.Send("position startpos moves e2e4 e7e5");
+    engine.Send("go ponder wtime 3000 btime 3000 winc 0 binc 0");
+    // Without a budget the search goes deep and never answers by itself.
+    std::vector<std::string> before;
+    while (before.empty() || Field(before.back(), "depth") < 6)
+        for (const std::string& l : ReadUntilWithoutBestMove(engine, "info depth"))
+            if (Field(l, "seldepth") >= 0) before.push_back(l);
+    engine.Send("isready");
+    for (const std::string& l : ReadUntilWithoutBestMove(engine, "readyok"))
+        if (Field(l, "seldepth") >= 0) before.push_back(l);
+
+    // The same search goes on under the clock: deeper, with more nodes and a
+    // fuller table, never from the start again.
+    engine.Send("ponderhit");
+    std::vector<std::string> after = ReadUntil(engine, "bestmove");
+    for (const std::string& l : after) {
+        if (Field(l, "seldepth") < 0) continue;
+        EXPECT_GE(Field(l, "depth"), Field(before.back(), "depth")) << l;
+        EXPECT_GT(Field(l, "nodes"), Field(before.back(), "nodes")) << l;
+        EXPECT_GE(Field(l, "hashfull"), Field(before.back(), "hashfull")) << l;
+    }
+    // "bestmove X ponder Y", both legal in turn.
+    ASSERT_FALSE(after.empty());
+    std::vector<std::string> answer = WordsAfter(after.back(), "bestmove");
+    ASSERT_EQ(answer.size(), 3u) << after.back();
+    EXPECT_EQ(answer[1], "ponder");
+    EXPECT_TRUE(LineIsLegal({"e2e4", "e7e5"}, {answer[0], answer[2]})) << after.back();
+
+    // "stop" ends pondering with a move at once.
+    engine.Send("go ponder wtime 3000 btime 3000");
+    ReadUntil(engine, "info depth");
+    engine.Send("stop");
+    EXPECT_TRUE(LineIsLegal({"e2e4", "e7e5"}, {BestMove(ReadUntil(engine, "bestmove"))}));
+    engine.Send("quit");
+    EXPECT_EQ(engine.Finish(), 0);
+}
+
+TEST(Uci, SearchesThatEndByThemselvesWaitForStopOrPonderhit) {
+    // A mate in one is found at once; the move still waits for the GUI, and
+    // the book has no say in an endless search of the start position.
+    EngineProcess engine({});
+    Handshake(engine);
+    struct WaitCase {
+        const char* position;
+        const char* go;
+        const char* release;  // what lets the move out
+        const char* best;     // the move, or null for any legal one
+    };
+    const WaitCase cases[] = {
+        {"position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "go infinite", "stop", "a1a8"},
+        {"position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "go ponder wtime 9000 btime 9000",
+         "ponderhit", "a1a8"},
+        {"position fen R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", "go infinite", "stop", "0000"},
+        {"position startpos", "go infinite", "stop", nullptr},
+    };
+    for (const WaitCase& c : cases) {
+        engine.Send(c.position);
+        engine.Send(c.go);
+        std::string line;
+        ASSERT_TRUE(engine.ReadLine(line)) << c.position;
+        EXPECT_EQ(line.rfind("info depth ", 0), 0u) << c.position << ": " << line;
+        engine.Send("isready");
+        ReadUntilWithoutBestMove(engine, "readyok");
+        engine.Send(c.release);
+        std::string best = BestMove(ReadUntil(engine, "bestmove"));
+        if (c.best)
+            EXPECT_EQ(best, c.best) << c.position;
+        else
+            EXPECT_TRUE(LineIsLegal({}, {best})) << best;
+    }
+    engine.Send("quit");
+    EXPECT_EQ(engine.Finish(), 0);
+}
+
+TEST(Uci, SearchmovesKeepsTheRootToTheMovesGiven) {
+    EngineProcess engine({});
+    Handshake(engine);
+    engine.Send("position startpos");
+    // The book moves of the start position are not among them; the move
+    // that is no move is named and passed over.
+    engine.Send("go depth 4 searchmoves a2a3 h2h3 e2e5");
+    std::vector<std::string> lines = ReadUntil(engine, "bestmove");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "info string searchmoves: e2e5 is not a legal move");
+    int infos = 0;
+    for (const std::string& l : lines) {
+        if (Field(l, "seldepth") < 0) continue;
+        std::vector<std::string> pv = WordsAfter(l, "pv");
+        ASSERT_FALSE(pv.empty()) << l;
+        EXPECT_TRUE(pv[0] == "a2a3" || pv[0] == "h2h3") << l;
+        infos++;
+    }
+    EXPECT_GE(infos, 3);
+    std::string best = BestMove(lines);
+    EXPECT_TRUE(best == "a2a3" || best == "h2h3") << best;
+    // A single move is searched too, and is the answer.
+    engine.Send("go depth 4 searchmoves g1h3");
+    EXPECT_EQ(BestMove(ReadUntil(engine, "bestmove")), "g1h3");
+    engine.Send("quit");
+    EXPECT_EQ(engine.Finish(), 0);
+}
+
+TEST(Uci, InfoLinesHoldLegalLinesAndGrowingFigures) {
+    EngineProcess engine({});
+    Handshake(engine);
+    engine.Send("setoption name OwnBook value false");
+    const std::vector<std::string> game = {"e2e4", "c7c5", "g1f3", "d7d6", "d2d4", "c5d4"};
+    std::string position = "position startpos moves";
+    for (const std::string& m : game) position += " " + m;
+    engine.Send(position);
+    engine.Send("go depth 7");
+    std::vector<std::string> lines = ReadUntil(engine, "bestmove");
+    long long depth = 0, nodes = 0;
+    for (const std::string& l : lines) {
+        if (Field(l, "seldepth") < 0) continue;
+        EXPECT_GE(Field(l, "depth"), depth) << l;
+        EXPECT_GE(Field(l, "nodes"), nodes) << l;
+        EXPECT_GE(Field(l, "seldepth"), 1) << l;
+        depth = Field(l, "depth");
+        nodes = Field(l, "nodes");
+        EXPECT_TRUE(LineIsLegal(game, WordsAfter(l, "pv"))) << l;
+    }
+    EXPECT_EQ(depth, 7);
+    engine.Send("quit");
+    EXPECT_EQ(engine.Finish(), 0);
+}
+
+TEST(Uci, EverySearchStartsWithEmptyTables) {
+    // The same search gives the same figures whatever ran before it: another
+    // search of the position, an endless one stopped, the benchmark.
+    EngineProcess engine({});
+    Handshake(engine);
+    engine.Send("setoption name OwnBook value false");
+    engine.Send("position startpos moves e2e4 c7c5");
+    // Depth, nodes, table fill and line of each iteration.
+    auto figures = [&engine]() {
+        std::vector<std::string> seen;
+        engine.Send("go depth 6");
+        for (const std::string& l : ReadUntil(engine, "bestmove")) {
+            if (Field(l, "seldepth") < 0) continue;
+            std::vector<std::string> pv = WordsAfter(l, "pv");
+            std::string text = std::to_string(Field(l, "depth")) + " " +
+                               std::to_string(Field(l, "nodes")) + " " +
+                               std::to_string(Field(l, "hashfull"));
+            for (const std::string& m : pv) text += " " + m;
+            seen.push_back(text);
+        }
+        return seen;
+    };
+    const std::vector<std::string> first = figures();
+    ASSERT_GE(first.size(), 5u);
+    EXPECT_EQ(figures(), first);
+    engine.Send("go infinite");
+    ReadUntil(engine, "info depth 7");
+    engine.Send("stop");
+    ReadUntil(engine, "bestmove");
+    EXPECT_EQ(figures(), first);
+    engine.Send("bench");
+    ReadUntil(engine, "Nodes/second", 120000);
+    EXPECT_EQ(figures(), first);
+    engine.Send("quit");
+    EXPECT_EQ(engine.Finish(), 0);
+}
+
+TEST(Uci, ALongSearchNamesTheRootMoveItSearches) {
+    EngineProcess engine({});
+    Handshake(engine);
+    engine.Send("setoption name OwnBook value false");
+    engine.Send("position startpos moves d2d4");
+    engine.Send("go infinite");
+    static const std::regex kCurrMove(
+        R"(^info depth \d+ currmove ([a-h][1-8][a-h][1-8]) currmovenumber (\d+)$)");
+    std::smatch m;
+    std::string line;
+    while (engine.ReadLine(line, 60000) && !std::regex_match(line, m, kCurrMove)) {
+    }
+    ASSERT_TRUE(std::regex_match(line, m, kCurrMove)) << line;
+    EXPECT_TRUE(LineIsLegal({"d2d4"}, {m[1]})) << line;
+    const int number = std::stoi(m[2]);
+    EXPECT_GE(number, 1);
+    EXPECT_LE(number, 20);
+    engine.Send("stop");
+    EXPECT_TRUE(LineIsLegal({"d2d4"}, {BestMove(ReadUntil(engine, "bestmove"))}));
+    engine.Send("quit");
+    EXPECT_EQ(engine.Finish(), 0);
 }
 
 TEST(Uci, MatchAgainstTheXboardSideOfTheEngine) {

@@ -172,5 +172,49 @@ TEST_F(TranspositionTableTest, ClearEmptiesBothHalves) {
     }
 }
 
+TEST_F(TranspositionTableTest, ResizingGivesThePowerOfTwoThatFitsAndTheDefaultComesBack) {
+    struct SizeCase {
+        int megabytes;
+        std::size_t slots;  // per half: the largest power of two with 48 x slots <= the limit
+    };
+    const SizeCase cases[] = {
+        {0, 16384}, {1, 16384}, {2, 32768}, {3, 65536}, {12, 262144}, {16, 262144}, {64, 1u << 20},
+    };
+    for (const SizeCase& c : cases) {
+        ASSERT_TRUE(ResizeHashTable(c.megabytes)) << c.megabytes;
+        EXPECT_EQ(HashTableSlots(), c.slots) << c.megabytes;
+        EXPECT_EQ(TTIndexMask, c.slots - 1) << c.megabytes;
+        // The table is addressed with as many bits of the key as it has
+        // slots, and a store in its last slot is found again.
+        const std::uint64_t key2 = kKey2 | 0xFFFFFFFFull;
+        EXPECT_EQ(TTIndex(key2), c.slots - 1);
+        StoreHash(kKey1, key2, 1, 2, 0, 0, 40, 0, 100, 1);
+        int alpha = 0, beta = 100;
+        EXPECT_EQ(ProbeHash(kKey1, key2, 2, alpha, beta, 1), kProbeExact) << c.megabytes;
+        EXPECT_EQ(ProbeHash(kKey1, key2, 2, alpha, beta, 0), kProbeMiss) << c.megabytes;
+    }
+    // A new size starts empty; the default size is the table of 2 x 262145
+    // slots every benchmark was measured with.
+    ASSERT_TRUE(ResizeHashTable(kTTDefaultMegabytes));
+    EXPECT_EQ(HashTableSlots(), 262144u);
+    int alpha = 0, beta = 100;
+    EXPECT_EQ(ProbeHash(kKey1, kKey2 | 0xFFFFFFFFull, 2, alpha, beta, 1), kProbeMiss);
+}
+
+TEST_F(TranspositionTableTest, HashFullCountsTheUsedSlotsOfASampleInThousandths) {
+    EXPECT_EQ(HashFull(), 0);
+    // Slots 0 to 99 of White's half and 0 to 149 of Black's.
+    for (std::uint64_t i = 0; i < 150; i++) {
+        if (i < 100) StoreHash(kKey1, i, 1, 1, 0, 0, 5, 0, 10, 0);
+        StoreHash(kKey1, i, 1, 1, 0, 0, 5, 0, 10, 1);
+    }
+    EXPECT_EQ(HashFull(), 250);
+    // Slots beyond the sample are not looked at.
+    StoreHash(kKey1, 4000, 1, 1, 0, 0, 5, 0, 10, 0);
+    EXPECT_EQ(HashFull(), 250);
+    ClearHashTables();
+    EXPECT_EQ(HashFull(), 0);
+}
+
 }  // namespace
 }  // namespace velmorant
