@@ -21,6 +21,11 @@ TTEntry DefaultTable[2][kTTEntries];
 // in use.
 TTEntry* HeapTable;
 
+// Whether a slot may have been written since the table was last emptied;
+// emptying a table that is still empty is skipped (writes over the whole
+// table, which would also bring every page of it into memory).
+bool TableWritten = true;
+
 // Slots per half a table of `megabytes` gets: the largest power of two
 // whose two halves fit.
 std::uint64_t SlotsFor(int megabytes) {
@@ -40,15 +45,6 @@ std::uint32_t TTIndexMask = kTTDefaultIndexMask;
 
 // Probing and storing switched on; the game loop and the benchmarks decide it.
 int TTEnabled = 1;
-
-namespace {
-
-// Whether a slot may have been written since the table was last emptied;
-// emptying a table that is still empty is skipped (16 MB of writes that
-// would also bring every page of the table into memory).
-bool TableWritten = true;
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // Functions
@@ -80,8 +76,8 @@ bool ResizeHashTable(int megabytes) {
     TranspositionTable[1] = table ? table + slots : DefaultTable[1];
     TTIndexMask = static_cast<std::uint32_t>(slots - 1);
 
-    // 3. A new table starts empty; the default one may still hold what was
-    // stored before it was last swapped out.
+    // 3. A new table starts empty; the static one may still hold what was
+    // stored before a resize took it out of use.
     TableWritten = true;
     ClearHashTables();
     return true;
