@@ -74,8 +74,10 @@ void PrintStatus() {
     const int total = Progress.legalMoves > 0 ? Progress.legalMoves : RootMoveCount;
     const int left = total > Progress.number ? total - Progress.number : 0;
     std::string move;
-    if (Progress.number > 0)
-        move = " " + MoveWithPromotion(Progress.from, Progress.to, Progress.kind);
+    if (Progress.number > 0) {
+        move = " ";
+        move += MoveWithPromotion(Progress.from, Progress.to, Progress.kind);
+    }
     std::printf("stat01: %d %lld %d %d %d%s\n", GetCentiseconds() - StartTime,
                 static_cast<long long>(NodesSearched) + LeafNodes, Progress.depth, left, total,
                 move.c_str());
