@@ -56,13 +56,14 @@ async function main() {
   assert.strictEqual(lines[lines.length - 1].depth, 6)
   assert.strictEqual(lines[lines.length - 1].pv.split(' ')[0], result.bestmove)
 
-  // 3. An endless search: info as it goes, isready answered during it, a
-  // move on stop.
+  // 3. An endless search: info as it goes, a move on stop. (node-uci's
+  // isready() looks for readyok only as the last line of what it reads, and
+  // a search in progress may print right behind it: "isready" during a
+  // search is tested through the binary instead.)
   const seen = []
   const emitter = engine.goInfinite()
   emitter.on('data', data => seen.push(data))
   await sleep(300)
-  await engine.isready()
   const stopped = await engine.stop()
   assert.ok(seen.some(data => data.depth), 'no info line before stop')
   assert.ok(!seen.some(data => data.bestmove), 'bestmove before stop')
@@ -73,9 +74,10 @@ async function main() {
   assert.ok(['b1c3', 'd2d3'].includes(restricted.bestmove), restricted.bestmove)
 
   // 5. Pondering: no move until ponderhit, then the move of the same search.
-  // node-uci looks only at the last line of each chunk it reads, so the
-  // move must not come right behind the readyok that ponderhit() waits for:
-  // the clock leaves the search some tenths of a second after ponderhit.
+  // node-uci's ponderhit() waits for a readyok and looks only at the last
+  // line of each chunk it reads, so a move that came right behind that
+  // readyok would be missed: the ponderhit goes out bare, and the move is
+  // awaited through the go that started the search.
   await engine.position('startpos', ['e2e4', 'e7e5', 'g1f3'])
   let answered = false
   const pondering = engine.go({ ponder: true, wtime: 30000, btime: 30000 }).then(r => {
@@ -83,9 +85,8 @@ async function main() {
     return r
   })
   await sleep(300)
-  await engine.isready()
   assert.ok(!answered, 'bestmove while pondering')
-  await engine.ponderhit()
+  engine.write('ponderhit')
   const pondered = await pondering
   assert.match(pondered.bestmove, moveForm)
 
