@@ -70,8 +70,12 @@ void RefreshTables() {
 }
 
 void ResetForNextMove() {
-    if (GameLength > 15) RebuildPieceLists();
     ClearHashTables();
+    PrepareNextSearch();
+}
+
+void PrepareNextSearch() {
+    if (GameLength > 15) RebuildPieceLists();
     RefreshTables();
     TTEnabled = 1;
     if (PieceCensus(WPieces, BPieces, WPawns, BPawns, BBishops, BKnights, BRooks, BQueens, WBishops,

@@ -15,11 +15,14 @@ void InitGame();
 void RefreshTables();
 
 // What happens between two moves of a game, so that every search starts
-// alike: the piece lists rebuilt once the game is past its fifteenth
-// half-move, the transposition and pawn tables emptied, the move tables
+// alike: the transposition and pawn tables emptied, and PrepareNextSearch.
+void ResetForNextMove();
+
+// The resets between two moves that depend on the position: the piece lists
+// rebuilt once the game is past its fifteenth half-move, the move tables
 // rebuilt (RefreshTables), and the transposition table switched off while
 // the census counts more than 14 knights, bishops, rooks and queens.
-void ResetForNextMove();
+void PrepareNextSearch();
 
 // The steps every new game shares, whoever starts it (the console's "new"
 // and "abort", a new game cycle, UCI's "ucinewgame"): InitGame with the king

@@ -456,8 +456,9 @@ void GoCommand(const std::vector<std::string>& words) {
     SetCheckInterval();
     RestrictRoot(limits.searchmoves, us);
 
-    // 3. Every search starts as a move of a game does, with empty tables.
-    ResetForNextMove();
+    // 3. Every search starts as a move of a game does, with empty tables:
+    // they were emptied after the search before, off the engine's clock.
+    PrepareNextSearch();
 
     // 4. Search from the position without changing the game; an endless
     // search never takes a book move.
@@ -503,6 +504,10 @@ void GoCommand(const std::vector<std::string>& words) {
     Pondering = 0;
     NodeLimit = 0;
     Say("bestmove " + best + (ponder.empty() ? "" : " ponder " + ponder));
+
+    // 7. The tables are emptied for the next search now, while the GUI has
+    // the move: a large table takes a tenth of a second and more.
+    if (!QuitRequested) ClearHashTables();
 }
 
 // ---------------------------------------------------------------------------
@@ -643,6 +648,7 @@ void BenchCommand() {
     PostMode = 0;
     SignatureBench();
     PostMode = post;
+    ClearHashTables();
     const std::string refused = PositionRefused;
     if (refused.empty()) {
         PositionCommand(Words(PositionLine));

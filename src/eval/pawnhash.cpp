@@ -12,6 +12,10 @@ int PawnMisses;
 
 namespace {
 
+// Whether a slot may have been written since the tables were last emptied;
+// emptying tables that are still empty is skipped.
+bool TablesWritten = true;
+
 // The slot of a pawn set. The game's side to move picks the table, and each
 // table takes its index from a different part of the set: bits 8-24 (ranks
 // 2-4) for table 0, bits 40-56 (ranks 6-8) for table 1.
@@ -32,6 +36,7 @@ bool PawnHashProbe(std::uint64_t pawns, int* score) {
 }
 
 void PawnHashStore(std::uint64_t pawns, int score) {
+    TablesWritten = true;
     PawnHashEntry& entry = PawnHashSlot(pawns);
     entry.keyLow = static_cast<std::uint32_t>(pawns);
     entry.keyHigh = static_cast<std::uint32_t>(pawns >> 32);
@@ -39,7 +44,8 @@ void PawnHashStore(std::uint64_t pawns, int score) {
 }
 
 void ClearPawnHash() {
-    std::memset(PawnHashTable, 0, sizeof PawnHashTable);
+    if (TablesWritten) std::memset(PawnHashTable, 0, sizeof PawnHashTable);
+    TablesWritten = false;
 }
 
 }  // namespace velmorant

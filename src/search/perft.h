@@ -1,5 +1,7 @@
 // Perft: counts the leaves of the legal move tree with exactly the
 // generator, make, legality test and unmake the search uses, to prove them.
+// The moves of the last ply are counted by a legality test of their own
+// (pins and the king's targets), not made.
 #pragma once
 
 #include <cstdint>

@@ -447,6 +447,7 @@ int AlphaBeta(int side, int depth, int ply, int plyLimit, int alpha, int beta, i
         MoveUndo undo;
         const ChildState child =
             MakeSearchMove(side, ply, i, nodeKeys, hasEnPassant, castleRights, undo);
+        PrefetchHash(child.keys.key2, other);
 
         // 11.3 A move that leaves the king attacked is skipped.
         if (!KingAttacked(side)) {
@@ -583,6 +584,7 @@ int RootSearch(int initDepth, int& best, int alpha, int beta, int& legalCount, i
         // 5.2 Make.
         MoveUndo undo;
         const ChildState child = MakeSearchMove(side, 0, i, rootKeys, false, CastleFlags, undo);
+        PrefetchHash(child.keys.key2, other);
 
         if (KingAttacked(side)) {
             // 5.3 Illegal: sorts behind every legal move next iteration.

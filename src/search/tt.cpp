@@ -41,13 +41,25 @@ std::uint32_t TTIndexMask = kTTDefaultIndexMask;
 // Probing and storing switched on; the game loop and the benchmarks decide it.
 int TTEnabled = 1;
 
+namespace {
+
+// Whether a slot may have been written since the table was last emptied;
+// emptying a table that is still empty is skipped (16 MB of writes that
+// would also bring every page of the table into memory).
+bool TableWritten = true;
+
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // Functions
 // ---------------------------------------------------------------------------
 
 void ClearHashTables() {
-    const std::size_t slots = HeapTable ? HashTableSlots() : kTTEntries;
-    for (TTEntry* half : TranspositionTable) std::memset(half, 0, slots * sizeof(TTEntry));
+    if (TableWritten) {
+        const std::size_t slots = HeapTable ? HashTableSlots() : kTTEntries;
+        for (TTEntry* half : TranspositionTable) std::memset(half, 0, slots * sizeof(TTEntry));
+    }
+    TableWritten = false;
     ClearPawnHash();
 }
 
@@ -68,7 +80,9 @@ bool ResizeHashTable(int megabytes) {
     TranspositionTable[1] = table ? table + slots : DefaultTable[1];
     TTIndexMask = static_cast<std::uint32_t>(slots - 1);
 
-    // 3. A new table starts empty.
+    // 3. A new table starts empty; the default one may still hold what was
+    // stored before it was last swapped out.
+    TableWritten = true;
     ClearHashTables();
     return true;
 }
@@ -137,6 +151,7 @@ void StoreHash(std::uint64_t key1, std::uint64_t key2, int ply, int d, int moveF
     if (!TTEnabled) return;
 
     // 2. The slot is overwritten whatever it holds.
+    TableWritten = true;
     TTEntry& e = TranspositionTable[side ? 1 : 0][TTIndex(key2)];
     e.key1Low = static_cast<std::uint32_t>(key1);
     e.key1High = static_cast<std::uint32_t>(key1 >> 32);

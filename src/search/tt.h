@@ -81,6 +81,18 @@ inline std::uint32_t TTIndex(std::uint64_t key2) {
     return static_cast<std::uint32_t>(key2) & TTIndexMask;
 }
 
+// Starts loading the slot of a position into the cache, so that its probe a
+// little later does not wait for memory: the table is far larger than the
+// caches, and nearly every probe would otherwise miss them.
+inline void PrefetchHash(std::uint64_t key2, int side) {
+#if defined(__GNUC__)
+    __builtin_prefetch(&TranspositionTable[side ? 1 : 0][TTIndex(key2)]);
+#else
+    (void)key2;
+    (void)side;
+#endif
+}
+
 // ---------------------------------------------------------------------------
 // Routines
 // ---------------------------------------------------------------------------

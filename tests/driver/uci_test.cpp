@@ -147,8 +147,12 @@ TEST(Uci, ReportsMatesInMovesSignedAndARootWithoutAMove) {
         ASSERT_GE(lines.size(), 2u) << c.fen;
         const std::string& info = lines[lines.size() - 2];
         EXPECT_NE(info.find(c.info), std::string::npos) << c.fen << ": " << info;
-        if (c.best) EXPECT_EQ(BestMove(lines), c.best) << c.fen;
-        if (std::string(c.info).rfind("info depth 0", 0) == 0) EXPECT_EQ(info, c.info);
+        if (c.best) {
+            EXPECT_EQ(BestMove(lines), c.best) << c.fen;
+        }
+        if (std::string(c.info).rfind("info depth 0", 0) == 0) {
+            EXPECT_EQ(info, c.info);
+        }
     }
     engine.Send("quit");
     EXPECT_EQ(engine.Finish(), 0);
@@ -715,6 +719,43 @@ TEST(Uci, InfoLinesHoldLegalLinesAndGrowingFigures) {
         EXPECT_TRUE(LineIsLegal(game, WordsAfter(l, "pv"))) << l;
     }
     EXPECT_EQ(depth, 7);
+    engine.Send("quit");
+    EXPECT_EQ(engine.Finish(), 0);
+}
+
+TEST(Uci, EverySearchStartsWithEmptyTables) {
+    // The same search gives the same figures whatever ran before it: another
+    // search of the position, an endless one stopped, the benchmark.
+    EngineProcess engine({});
+    Handshake(engine);
+    engine.Send("setoption name OwnBook value false");
+    engine.Send("position startpos moves e2e4 c7c5");
+    // Depth, nodes, table fill and line of each iteration.
+    auto figures = [&engine]() {
+        std::vector<std::string> seen;
+        engine.Send("go depth 6");
+        for (const std::string& l : ReadUntil(engine, "bestmove")) {
+            if (Field(l, "seldepth") < 0) continue;
+            std::vector<std::string> pv = WordsAfter(l, "pv");
+            std::string text = std::to_string(Field(l, "depth")) + " " +
+                               std::to_string(Field(l, "nodes")) + " " +
+                               std::to_string(Field(l, "hashfull"));
+            for (const std::string& m : pv) text += " " + m;
+            seen.push_back(text);
+        }
+        return seen;
+    };
+    const std::vector<std::string> first = figures();
+    ASSERT_GE(first.size(), 5u);
+    EXPECT_EQ(figures(), first);
+    engine.Send("go infinite");
+    ReadUntil(engine, "info depth 7");
+    engine.Send("stop");
+    ReadUntil(engine, "bestmove");
+    EXPECT_EQ(figures(), first);
+    engine.Send("bench");
+    ReadUntil(engine, "Nodes/second", 120000);
+    EXPECT_EQ(figures(), first);
     engine.Send("quit");
     EXPECT_EQ(engine.Finish(), 0);
 }

@@ -24,6 +24,8 @@ void ReplayStart(const char* fen) {
 bool ReplayMove(const std::string& move) {
     int from, to;
     char promotion;
+    // A game longer than the record holds is not followed further.
+    if (GameLength >= kGameRecordSize) return false;
     if (!ParseMove(move, from, to, promotion)) return false;
     int kind = LegalMoveKind(SideToMove, from, to, promotion);
     if (kind == kNotLegal) return false;

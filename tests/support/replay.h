@@ -10,7 +10,8 @@ namespace velmorant::testing {
 void ReplayStart(const char* fen = nullptr);
 
 // Plays a move in coordinate notation for the side to move if it is legal
-// and returns true; leaves the position alone and returns false otherwise.
+// and returns true; leaves the position alone and returns false otherwise,
+// and once the game fills the game record.
 bool ReplayMove(const std::string& move);
 
 // Whether the side to move has no legal move.
