@@ -303,11 +303,8 @@ void LoadBook() {
 void StartGameCycle() {
     XboardMode = 0;
     StartNewGame();
-    MAXDEPTH = kDefaultMaxDepth;
+    ResetSearchLimits();
     WaitForInput = 1;
-    GameTime = 300;
-    MovesPerControl = 0;
-    SearchTime = 0;
 }
 
 void SetUpClocks() {

@@ -24,6 +24,15 @@ int BookEnabled = 1;
 int FullRand;
 int GameInProgress = 1;
 
+void ResetSearchLimits() {
+    MAXDEPTH = kDefaultMaxDepth;
+    FixedDepth = 0;
+    SearchTime = 0;
+    GameTime = 300;
+    MovesPerControl = 0;
+    TimeIncrement = 0;
+}
+
 int GetCentiseconds() {
     using namespace std::chrono;
     auto ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();

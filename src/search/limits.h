@@ -34,6 +34,11 @@ extern int BookEnabled;     // consult the opening book
 extern int FullRand;        // never use the book
 extern int GameInProgress;  // the game goes on; a move that ends it clears this
 
+// The limits of a new game cycle before its switches are read: the default
+// depth limit, timed searches of the default 300-second game, and no time per
+// move, moves per control or increment.
+void ResetSearchLimits();
+
 // The centisecond clock: a monotonic millisecond counter divided by 10.
 int GetCentiseconds();
 
