@@ -30,7 +30,11 @@ cp "$root/data/opening.epd" "$work/"
 # variable: nothing is started to read it, so nothing delays a line.
 clock() { local _now=$EPOCHREALTIME; printf -v "$1" '%d' "$((10#${_now/./}))"; }
 # Microseconds as milliseconds to a tenth.
-ms() { printf '%d.%d' $(($1 / 1000)) $(($1 % 1000 / 100)); }
+ms() {
+  local sign="" us=$1
+  ((us < 0)) && sign=- && us=$((-us))
+  printf '%s%d.%d' "$sign" $((us / 1000)) $((us % 1000 / 100))
+}
 
 # Starts an engine; the GUI writes to $IN and reads $OUT.
 start_engine() {
@@ -95,9 +99,10 @@ wait "$PID" 2>/dev/null || true
 exec {IN}>&- {OUT}<&-
 
 go=$(awk '$3 == "go" { print $1 }' "$work/said")
-echo "Transcript from go on: '>' the GUI's lines, '<' the engine's, ms since go"
+from=$(awk '$3 == "position" { print $1; exit }' "$work/said")
+echo "Transcript from the first position line on: '>' the GUI's lines, '<' the engine's, ms since go"
 sort -n -s -k1,1 "$work/said" "$work/heard" | while read -r t rest; do
-  ((t >= go)) && printf '%8s %s\n' "$(ms $((t - go)))" "$rest"
+  ((t >= from)) && printf '%8s %s\n' "$(ms $((t - go)))" "$rest"
 done
 asked=$(awk '$3 == "isready" { print $1 }' "$work/said")
 ready=$(awk '$3 == "readyok" { print $1 }' "$work/heard")

@@ -148,9 +148,11 @@ bool TakeLine(const std::string& line) {
             StopNow = true;
             return true;
         case SearchKind::kAnalysis:
-            // Everything else changes or ends what is analysed.
+            // "?" has nothing to hurry; everything else changes or ends what
+            // is analysed.
+            if (word == "?") return true;
             StopNow = true;
-            return word == "?";
+            return false;
         case SearchKind::kPonder:
             if (PonderMissed) return false;
             if (word == "time" || word == "otim") {
