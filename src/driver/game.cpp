@@ -229,11 +229,7 @@ int EngineTurn() {
     // at once.
     if (XboardVersion2() && TimeCheckInterval > kXboardCheckNodes)
         TimeCheckInterval = kXboardCheckNodes;
-    StartTime = GetCentiseconds();
-    TimeUp = 0;
-    TimeCheckNodes = 0;
-    NodesSearched = 0;
-    LeafNodes = 0;
+    StartSearchClock();
     int score = Think(SideToMove);
     MoveTime = GetCentiseconds() - EngineClockStart();
     if (DepthLog) std::fprintf(DepthLog, "Move Time was %d centiseconds\n", MoveTime);

@@ -467,11 +467,7 @@ void GoCommand(const std::vector<std::string>& words) {
     const int gameLength = GameLength, fifty = FiftyMoveCount;
     BookEnabled = OwnBook && !limits.infinite;
     News = SearchNews{};
-    StartTime = GetCentiseconds();
-    TimeUp = 0;
-    TimeCheckNodes = 0;
-    NodesSearched = 0;
-    LeafNodes = 0;
+    StartSearchClock();
     GameInProgress = 1;
     const int score = Think(us);
     before.Restore();

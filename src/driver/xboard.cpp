@@ -288,11 +288,7 @@ void Analyse() {
     BookEnabled = 0;
     Running = SearchKind::kAnalysis;
     StopNow = false;
-    StartTime = GetCentiseconds();
-    TimeUp = 0;
-    TimeCheckNodes = 0;
-    NodesSearched = 0;
-    LeafNodes = 0;
+    StartSearchClock();
     Think(SideToMove);
     Running = SearchKind::kNone;
     AnalysisFinished = !StopNow;

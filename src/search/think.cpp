@@ -101,6 +101,14 @@ void RestrictRootMoves() {
 
 }  // namespace
 
+void StartSearchClock() {
+    StartTime = GetCentiseconds();
+    TimeUp = 0;
+    TimeCheckNodes = 0;
+    NodesSearched = 0;
+    LeafNodes = 0;
+}
+
 int Think(int side) {
     // 1. Clock. A fixed time per move replaces the budget of the game loop.
     if (FixedDepth == 0) StartTime = GetCentiseconds();

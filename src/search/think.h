@@ -24,4 +24,8 @@ extern RootMoveList SearchMoves;
 // reaches the fifty-move limit.
 int Think(int side);
 
+// The search of a move starts now: the clock read into StartTime, the budget
+// unspent and the node counters at zero.
+void StartSearchClock();
+
 }  // namespace velmorant
