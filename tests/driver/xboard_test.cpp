@@ -69,14 +69,17 @@ bool LinePlayable(const std::string& line, const char* fen,
     return true;
 }
 
-// Lines up to and including the first that starts with `prefix`.
+// Lines up to and including the first that starts with `prefix`; when that
+// line never comes, the lines read and an empty last one, so that a check of
+// the last line fails instead of reading past the end.
 std::vector<std::string> ReadUntil(EngineProcess& engine, const std::string& prefix) {
     std::vector<std::string> lines;
     std::string line;
     while (engine.ReadLine(line, 60000)) {
         lines.push_back(line);
-        if (line.rfind(prefix, 0) == 0) break;
+        if (line.rfind(prefix, 0) == 0) return lines;
     }
+    lines.push_back("");
     return lines;
 }
 
