@@ -73,14 +73,11 @@ std::string FirstWord(const std::string& line) {
 void PrintStatus() {
     const int total = Progress.legalMoves > 0 ? Progress.legalMoves : RootMoveCount;
     const int left = total > Progress.number ? total - Progress.number : 0;
-    std::string move;
-    if (Progress.number > 0) {
-        move = " ";
-        move += MoveWithPromotion(Progress.from, Progress.to, Progress.kind);
-    }
-    std::printf("stat01: %d %lld %d %d %d%s\n", GetCentiseconds() - StartTime,
-                static_cast<long long>(NodesSearched) + LeafNodes, Progress.depth, left, total,
-                move.c_str());
+    std::printf("stat01: %d %lld %d %d %d", GetCentiseconds() - StartTime,
+                static_cast<long long>(NodesSearched) + LeafNodes, Progress.depth, left, total);
+    if (Progress.number > 0)
+        std::printf(" %s", MoveWithPromotion(Progress.from, Progress.to, Progress.kind).c_str());
+    std::printf("\n");
     std::fflush(stdout);
 }
 
