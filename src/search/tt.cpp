@@ -51,22 +51,50 @@ int TTEnabled = 1;
 // ---------------------------------------------------------------------------
 
 void ClearHashTables() {
+    if (TableWritten && HeapTable) {
+        // A table from the heap is emptied by giving it back and taking a
+        // fresh one: a large one comes as untouched zero pages, so the cost
+        // follows the pages the next search writes, not the size (writing
+        // zeros over a table of 3 GB takes more than a second after every
+        // move). Should the memory be gone meanwhile, the default table
+        // takes its place.
+        const std::size_t slots = HashTableSlots();
+        std::free(HeapTable);
+        HeapTable = static_cast<TTEntry*>(std::calloc(2 * slots, sizeof(TTEntry)));
+        if (HeapTable) {
+            TranspositionTable[0] = HeapTable;
+            TranspositionTable[1] = HeapTable + slots;
+            TableWritten = false;
+        } else {
+            TranspositionTable[0] = DefaultTable[0];
+            TranspositionTable[1] = DefaultTable[1];
+            TTIndexMask = kTTDefaultIndexMask;
+        }
+    }
     if (TableWritten) {
-        const std::size_t slots = HeapTable ? HashTableSlots() : kTTEntries;
-        for (TTEntry* half : TranspositionTable) std::memset(half, 0, slots * sizeof(TTEntry));
+        for (TTEntry* half : TranspositionTable) std::memset(half, 0, kTTEntries * sizeof(TTEntry));
     }
     TableWritten = false;
     ClearPawnHash();
 }
 
 bool ResizeHashTable(int megabytes) {
-    // 1. The default size is the static table, exactly as it always was.
     if (megabytes < 1) megabytes = 1;
     if (megabytes > kTTMaxMegabytes) megabytes = kTTMaxMegabytes;
     const std::uint64_t slots = SlotsFor(megabytes);
+
+    // 1. A size that gives the table in use keeps it, emptied: GUIs send
+    // their hash size before every game, and a new table of gigabytes would
+    // cost its allocation each time.
+    if (slots == HashTableSlots()) {
+        ClearHashTables();
+        return true;
+    }
+
+    // 2. The default size is the static table, exactly as it always was; any
+    // other size comes from the heap. Without the memory, nothing changes.
     TTEntry* table = nullptr;
     if (slots != kTTDefaultIndexMask + 1u) {
-        // 2. Any other size from the heap; without the memory, nothing changes.
         table = static_cast<TTEntry*>(std::calloc(2 * slots, sizeof(TTEntry)));
         if (!table) return false;
     }
@@ -76,9 +104,10 @@ bool ResizeHashTable(int megabytes) {
     TranspositionTable[1] = table ? table + slots : DefaultTable[1];
     TTIndexMask = static_cast<std::uint32_t>(slots - 1);
 
-    // 3. A new table starts empty; the static one may still hold what was
+    // 3. A table from the heap comes empty, and its pages are left untouched
+    // until the search uses them; the static one may still hold what was
     // stored before a resize took it out of use.
-    TableWritten = true;
+    TableWritten = table == nullptr;
     ClearHashTables();
     return true;
 }

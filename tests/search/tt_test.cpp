@@ -201,6 +201,35 @@ TEST_F(TranspositionTableTest, ResizingGivesThePowerOfTwoThatFitsAndTheDefaultCo
     EXPECT_EQ(ProbeHash(kKey1, kKey2 | 0xFFFFFFFFull, 2, alpha, beta, 1), kProbeMiss);
 }
 
+TEST_F(TranspositionTableTest, EverySizeInTheRangeGivesAnEmptyTableThatFitsAndWorks) {
+    // Up and down the whole range, as a GUI may set it between (or, queued,
+    // during) searches: each size gives the largest table whose addressed
+    // slots fit, empty, with its last slot in reach. An entry is stored in
+    // the first table of each size class up to 256 MB, so that the next size
+    // must empty it (emptying tables of gigabytes, once written, takes
+    // seconds each: the larger classes are only allocated and probed).
+    const std::uint64_t key2 = kKey2 | 0xFFFFFFFFull;
+    auto check = [&](int megabytes) {
+        const std::uint64_t before = HashTableSlots();
+        ASSERT_TRUE(ResizeHashTable(megabytes)) << megabytes;
+        const std::uint64_t slots = HashTableSlots();
+        const std::uint64_t bytes = static_cast<std::uint64_t>(megabytes) << 20;
+        ASSERT_EQ(slots & (slots - 1), 0u) << megabytes;
+        ASSERT_LE(2 * slots * sizeof(TTEntry), bytes) << megabytes;
+        ASSERT_GT(4 * slots * sizeof(TTEntry), bytes) << megabytes;
+        int alpha = 0, beta = 100;
+        ASSERT_EQ(ProbeHash(kKey1, key2, 2, alpha, beta, 1), kProbeMiss) << megabytes;
+        if (slots != before && megabytes <= 256) {
+            StoreHash(kKey1, key2, 1, 2, 0, 0, 40, 0, 100, 1);
+            ASSERT_EQ(ProbeHash(kKey1, key2, 2, alpha, beta, 1), kProbeExact) << megabytes;
+        }
+    };
+    for (int megabytes = 1; megabytes <= kTTMaxMegabytes; megabytes++) check(megabytes);
+    for (int megabytes = kTTMaxMegabytes; megabytes >= 1; megabytes -= 97) check(megabytes);
+    check(kTTDefaultMegabytes);
+    EXPECT_EQ(HashTableSlots(), 262144u);
+}
+
 TEST_F(TranspositionTableTest, HashFullCountsTheUsedSlotsOfASampleInThousandths) {
     EXPECT_EQ(HashFull(), 0);
     // Slots 0 to 99 of White's half and 0 to 149 of Black's.
