@@ -511,16 +511,21 @@ void GoCommand(const std::vector<std::string>& words) {
 // ---------------------------------------------------------------------------
 
 // The value of a spin option as a number in its range; false (with a word to
-// the GUI) when it is no number.
+// the GUI) when it is no number. A number out of the range takes the nearer
+// end of it, and the GUI is told which.
 bool SpinValue(const std::string& name, const std::string& text, int low, int high, int& value) {
+    const std::string range = " from " + std::to_string(low) + " to " + std::to_string(high);
     const char* p = text.c_str();
     if (*p == '-' || *p == '+') p++;
     if (!std::isdigit(static_cast<unsigned char>(*p))) {
-        Say("info string " + name + " needs a number from " + std::to_string(low) + " to " +
-            std::to_string(high));
+        Say("info string " + name + " needs a number" + range);
         return false;
     }
-    value = ClampToInt(SwitchNumber(text.c_str()), low, high);
+    const long long number = SwitchNumber(text.c_str());
+    value = ClampToInt(number, low, high);
+    if (value != number)
+        Say("info string " + name + " is a number" + range + "; " + std::to_string(value) +
+            " taken");
     return true;
 }
 

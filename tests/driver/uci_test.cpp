@@ -500,7 +500,8 @@ TEST(Uci, OptionsAreTakenWhateverTheirCaseAndAnUnknownOneGetsOneWord) {
         {"setoption name Hash value 32", nullptr},
         {"setoption name hash value 1", nullptr},
         {"setoption name Threads value 1", nullptr},
-        {"setoption name THREADS value 8", nullptr},  // kept at the one thread there is
+        // Kept at the one thread there is, and the GUI told so.
+        {"setoption name THREADS value 8", "info string Threads is a number from 1 to 1; 1 taken"},
         {"setoption name Move Overhead value 30", nullptr},
         {"setoption  name  move overhead  value  0", nullptr},
         {"setoption name Ponder value true", nullptr},
