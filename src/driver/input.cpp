@@ -280,6 +280,10 @@ constexpr const char* kFeatures =
 int Ignore(const std::string&) {
     return kCommandNext;
 }
+int Status(const std::string&) {
+    AnalysisStatus();
+    return kCommandNext;
+}
 int IgnoreArgument(const std::string&) {
     std::string argument;
     ReadToken(argument);
@@ -590,7 +594,7 @@ constexpr Command kCommands[] = {
     {"pause", Ignore, kAnyMode, "", "accepted and ignored"},
     {"resume", Ignore, kAnyMode, "", "accepted and ignored"},
     {"?", Ignore, kAnyMode, "", "xboard: move now with the best move found so far"},
-    {".", Ignore, kAnyMode, "", "xboard: the status of an analysis (stat01 line)"},
+    {".", Status, kAnyMode, "", "xboard: the status of an analysis (stat01 line)"},
     {"accepted", IgnoreArgument, kAnyMode, "F",
      "accepted and ignored (xboard's answer to a feature)"},
     {"rejected", IgnoreArgument, kAnyMode, "F",

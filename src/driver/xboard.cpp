@@ -68,14 +68,20 @@ std::string FirstWord(const std::string& line) {
     return word;
 }
 
+// How long the last analysis searched, in centiseconds, once it has ended.
+int AnalysisTime;
+
 // The "." answer: centiseconds, nodes, plies, root moves left and in all,
-// and the move being searched.
+// and the move being searched. Once the analysis has ended (its depth
+// reached, or a mate found) the answer is its final figures, with no move
+// left: a GUI that gets no answer stops asking for the rest of the session.
 void PrintStatus() {
+    const bool searching = Running != SearchKind::kNone;
     const int total = Progress.legalMoves > 0 ? Progress.legalMoves : RootMoveCount;
-    const int left = total > Progress.number ? total - Progress.number : 0;
-    std::printf("stat01: %d %lld %d %d %d", GetCentiseconds() - StartTime,
+    const int left = searching && total > Progress.number ? total - Progress.number : 0;
+    std::printf("stat01: %d %lld %d %d %d", searching ? GetCentiseconds() - StartTime : AnalysisTime,
                 static_cast<long long>(NodesSearched) + LeafNodes, Progress.depth, left, total);
-    if (Progress.number > 0)
+    if (searching && Progress.number > 0)
         std::printf(" %s", MoveWithPromotion(Progress.from, Progress.to, Progress.kind).c_str());
     std::printf("\n");
     std::fflush(stdout);
@@ -260,6 +266,10 @@ int EngineClockStart() {
 // Analysis
 // ---------------------------------------------------------------------------
 
+void AnalysisStatus() {
+    if (XboardVersion2() && AnalyzeMode) PrintStatus();
+}
+
 void Analyse() {
     // 1. Only with nothing to read, a move to look for, and a position not
     // searched to the end already.
@@ -287,6 +297,7 @@ void Analyse() {
     StopNow = false;
     StartSearchClock();
     Think(SideToMove);
+    AnalysisTime = GetCentiseconds() - StartTime;
     Running = SearchKind::kNone;
     AnalysisFinished = !StopNow;
     StopNow = false;

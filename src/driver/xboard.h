@@ -31,6 +31,10 @@ bool XboardMoveWanted();
 // by the opponent's turn before each command while analysing.
 void Analyse();
 
+// "." between searches while analysing: the status of the analysis last
+// run (nothing outside analysis mode).
+void AnalysisStatus();
+
 // Thinking on the opponent's time, at the start of the opponent's turn:
 // when pondering is on and the last search expects a reply, plays that reply
 // and searches the position after it until the opponent moves. On the

@@ -276,6 +276,36 @@ TEST(XboardVersion2, AnalysisFollowsThePositionAndNeverPlays) {
     for (const std::string& line : seen) EXPECT_NE(line.rfind("move ", 0), 0u) << line;
 }
 
+TEST(XboardVersion2, AnalysisGoesOnOverTableResizesAndAnswersTheStatusAfterItsEnd) {
+    EngineProcess engine({"xboard"});
+    for (const char* line : {"xboard", "protover 2", "new", "post", "analyze"}) engine.Send(line);
+    ASSERT_FALSE(ReadUntil(engine, "3 ").back().empty());
+
+    // Every size the GUI may name, the absurd ones too: each is answered in
+    // turn, and the analysis starts again on the new table.
+    int ping = 0;
+    for (const char* megabytes : {"1", "64", "99999999", "0", "-5", "16"}) {
+        engine.Send(std::string("memory ") + megabytes);
+        engine.Send("ping " + std::to_string(++ping));
+        ASSERT_FALSE(ReadUntil(engine, "pong " + std::to_string(ping)).back().empty()) << megabytes;
+        std::vector<std::string> lines = ReadUntil(engine, "3 ");
+        EXPECT_TRUE(LinePlayable(lines.back(), nullptr, {})) << megabytes << ": " << lines.back();
+    }
+
+    // An analysis that has reached its depth still answers ".", with the
+    // depth it reached.
+    engine.Send("exit");
+    engine.Send("sd 2");
+    engine.Send("analyze");
+    ASSERT_FALSE(ReadUntil(engine, "2 ").back().empty());
+    engine.Send(".");
+    std::vector<std::string> status = Words(ReadUntil(engine, "stat01: ").back());
+    ASSERT_GE(status.size(), 6u);
+    EXPECT_EQ(status[3], "2");
+    engine.Send("quit");
+    EXPECT_EQ(engine.Finish(), 0);
+}
+
 TEST(XboardVersion2, PonderingAnswersTheExpectedReplyAndSurvivesAnother) {
     EngineProcess engine({"xboard"});
     engine.Send("xboard");
