@@ -84,11 +84,15 @@ std::vector<std::string> ProbeOutputs(const std::string& out) {
 }
 
 // The engine's last announced move, from its xboard move lines such as
-// "12. ... e7e8q", or "".
+// "12. ... e7e8q" (or "move e7e8q" once the GUI speaks version 2), or "".
 std::string LastMove(const std::string& out) {
     std::istringstream lines(out);
     std::string line, move;
     while (std::getline(lines, line)) {
+        if (line.rfind("move ", 0) == 0) {
+            move = line.substr(5);
+            continue;
+        }
         size_t dots = line.find(". ... ");
         if (dots == std::string::npos || dots == 0) continue;
         if (line.find_first_not_of("0123456789") != dots) continue;
@@ -178,6 +182,22 @@ const std::vector<HostileCase> kCases = {
     {"DEPTHNegative", "DEPTH -7", {"MAXDEPTH 1\n"}, Then::kKeepsGame, Console()},
     {"SfdNegative", "sfd -5", {"MAXDEPTH 1\n"}, Then::kKeepsGame, Console()},
     {"SdNotANumber", "sd ten", {"MAXDEPTH 2\n"}, Then::kKeepsGame, Console()},
+
+    // The commands of a GUI of version 2 with arguments out of range or
+    // malformed, and analysis commands out of place. A malformed field of
+    // "level" is left to be read as a word of its own.
+    {"MemoryZero", "protover 2\nmemory 0", {}},
+    {"StMinusOne", "protover 2\nst -1", {}},
+    {"StInExponentForm", "protover 2\nst 1e9", {"Error (unknown command): e9"}},
+    {"SdMinusFive", "protover 2\nsd -5", {}},
+    {"LevelSecondsMissing", "protover 2\nlevel 40 5: 0", {}},
+    {"LevelMinutesMissing", "protover 2\nlevel 40 :30 0", {"Error (unknown command): :30"}},
+    {"LevelSecondsNotANumber", "protover 2\nlevel 40 5:xx 0", {"Error (unknown command): xx"}},
+    {"LevelThreeClockFields", "protover 2\nlevel 40 5:30:10 0", {"Error (unknown command): :10"}},
+    {"LevelCutShort", "protover 2\nlevel 40 5", {}},
+    {"AnalyzeInForceMode", "protover 2\nforce\nanalyze\n.\nexit", {"stat01: "}},
+    {"ExitOutsideAnalysis", "protover 2\nexit\nexit", {}, Then::kKeepsGameMoves, {"xboard", "-sd", "2"},
+     {}, 0, {"stat01"}},
 
     // Switches with values far out of range, negative, or missing.
     {"FdSwitchFarOutOfRange", "quit", {"MAXDEPTH = 44\n"}, Then::kNothingMore, {"-fd", kHuge}},
@@ -476,6 +496,95 @@ TEST_P(HostileInput, IsAbsorbed) {
 
 INSTANTIATE_TEST_SUITE_P(Table, HostileInput, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<HostileCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// ---------------------------------------------------------------------------
+// The same under UCI: bad option values, and search commands out of turn.
+// After each case the engine must still answer every "isready" and every
+// "go" exactly once, and play a legal move in the game that follows.
+// ---------------------------------------------------------------------------
+
+struct UciHostileCase {
+    const char* name;
+    std::string input;               // lines after "uci"
+    std::vector<std::string> says;   // texts the engine must print
+};
+
+void PrintTo(const UciHostileCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const std::vector<UciHostileCase> kUciCases = {
+    {"HashMinusOne", "setoption name Hash value -1", {"info string Hash is a number from 1 to 4096; 1 taken\n"}},
+    {"HashFarTooLarge",
+     "setoption name Hash value 99999999",
+     {"info string Hash is a number from 1 to 4096; 4096 taken\n"}},
+    {"HashNotANumber", "setoption name Hash value abc", {"info string Hash needs a number from 1 to 4096\n"}},
+    {"HashWithoutValue",
+     "setoption name Hash\nsetoption name Hash value",
+     {"info string Hash needs a number from 1 to 4096\ninfo string Hash needs a number from 1 to 4096\n"}},
+    {"OptionsWithoutValues",
+     "setoption name Move Overhead value\nsetoption name OwnBook\nsetoption name Threads value 0",
+     {"info string Move Overhead needs a number from 0 to 5000\n", "info string OwnBook is true or false\n",
+      "info string Threads is a number from 1 to 1; 1 taken\n"}},
+    {"SetoptionWithoutName", "setoption\nsetoption name\nsetoption value 3", {"info string unknown option"}},
+    {"HashResizedDuringASearch",
+     "setoption name OwnBook value false\ngo infinite\nsetoption name Hash value 1\n"
+     "setoption name Hash value 64\nsetoption name Hash value 99999999\nisready\nstop",
+     {"readyok\n"}},
+    {"GoPonderWithoutAPosition", "go ponder\nponderhit", {}},
+    {"GoPonderStoppedWithoutAPosition", "go ponder\nstop\nstop", {}},
+    {"PonderhitWithoutPonder", "ponderhit\ngo depth 1\nponderhit", {}},
+    {"StopTwice", "go infinite\nstop\nstop", {}},
+    {"StopWithoutASearch", "stop", {}},
+};
+
+class HostileUciInput : public ::testing::TestWithParam<UciHostileCase> {};
+
+// Lines of a text that begin with a word.
+int LinesStartingWith(const std::string& text, const std::string& word) {
+    std::istringstream lines(text);
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line))
+        if (line == word || line.rfind(word + " ", 0) == 0) count++;
+    return count;
+}
+
+TEST_P(HostileUciInput, IsAbsorbed) {
+    const UciHostileCase& c = GetParam();
+    EngineOptions options;
+    options.input = "uci\n" + c.input +
+                    "\nisready\nposition startpos moves e2e4 e7e5\ngo depth 2\nisready\nquit\n";
+    options.timeoutSeconds = 60;
+    EngineRun run = testing::RunEngine(options);
+
+    ASSERT_FALSE(run.timedOut) << run.out;
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(run.err.find("runtime error"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << run.err;
+    for (const std::string& text : c.says)
+        EXPECT_NE(run.out.find(text), std::string::npos) << "missing: " << text << "\n" << run.out;
+
+    // One answer to every question, none to anything else.
+    EXPECT_EQ(LinesStartingWith(run.out, "readyok"), LinesStartingWith(options.input, "isready"))
+        << run.out;
+    EXPECT_EQ(LinesStartingWith(run.out, "bestmove"), LinesStartingWith(options.input, "go"))
+        << run.out;
+
+    // The last answer is a legal move of the game given last.
+    std::istringstream lines(run.out);
+    std::string line, best;
+    while (std::getline(lines, line))
+        if (line.rfind("bestmove ", 0) == 0) best = line.substr(9, line.find(' ', 9) - 9);
+    testing::ReplayStart();
+    ASSERT_TRUE(testing::ReplayMove("e2e4") && testing::ReplayMove("e7e5"));
+    EXPECT_TRUE(testing::ReplayMove(best)) << "illegal move " << best << "\n" << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostileUciInput, ::testing::ValuesIn(kUciCases),
+                         [](const ::testing::TestParamInfo<UciHostileCase>& info) {
                              return std::string(info.param.name);
                          });
 
