@@ -5,7 +5,7 @@
 #
 #   tools/fuzz.sh [seconds-per-target] [target ...]
 #
-# Targets: position, commands, uci, book, testsuite (all by default). New inputs
+# Targets: position, commands, uci, xboard, book, testsuite (all by default). New inputs
 # go to a work corpus beside the committed seeds, so long runs build on each
 # other: $FUZZ_WORK (default build-fuzz/work). $FUZZ_FLAGS adds libFuzzer
 # flags (for a long run past a known fault: "-fork=1 -ignore_crashes=1").
@@ -19,7 +19,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(position commands uci book testsuite)
+[ ${#targets[@]} -gt 0 ] || targets=(position commands uci xboard book testsuite)
 build=${FUZZ_BUILD:-$root/build-fuzz}
 work=${FUZZ_WORK:-$build/work}
 
