@@ -38,19 +38,23 @@ bool SameBoard(const int* a, const int* b) {
     return std::memcmp(a, b, 64 * sizeof(int)) == 0;
 }
 
-// The engine's move, checked against the position it was chosen in: the
-// piece a pawn became names the promotion.
-void CheckEngineMove(const BoardSnapshot& before, int side) {
+// The engine's move, checked against the position it was chosen in, with
+// the game record as long as it was then (its last move may open an en
+// passant capture): the piece a pawn became names the promotion.
+void CheckEngineMove(const BoardSnapshot& before, int side, int length) {
     BoardSnapshot after;
     after.Save();
     const int from = LastMoveFrom, to = LastMoveTo;
     const int moved = before.board[from];
     const bool promotes =
         (moved == WPAWN || moved == BPAWN) && (RankOf(to) == 0 || RankOf(to) == 7);
+    const int afterLength = GameLength;
     before.Restore();
+    GameLength = length;
     const int kind = LegalMoveKind(side, from, to, promotes ? PromotionLetter(after.board[to]) : 0);
     Require(kind != kNotLegal, "the engine plays only legal moves");
     after.Restore();
+    GameLength = afterLength;
 }
 
 }  // namespace
@@ -187,7 +191,8 @@ void CheckedTurn(int depthCap) {
     PlayTurn();
 
     if (engineMoves) {
-        if (std::memcmp(before.board, Board, sizeof Board) != 0) CheckEngineMove(before, side);
+        if (std::memcmp(before.board, Board, sizeof Board) != 0)
+            CheckEngineMove(before, side, length);
         return;
     }
     // Entered moves were recorded when the record grew; the keys stored after
@@ -197,9 +202,15 @@ void CheckedTurn(int depthCap) {
     // last, is keyed with its own side, as the search keys every move it
     // plays.
     if (GameLength <= length) return;
+    std::uint64_t key1, key2;
+    // A position set up with an en passant square records the double step
+    // that opened it as the game's one move, keyed as the position set up.
+    if (GameLength == 1) {
+        PositionHash(SideToMove, CastleMaskFromRights(), key1, key2);
+        if (HashHistory[0][1] == key1 && HashHistory[1][1] == key2) return;
+    }
     const bool engineAnswered = !ForceMode && !AnalyzeMode && WaitForInput == 1 && GameInProgress;
     const int mover = IsBlackPiece(Board[GameRecord.to[GameLength - 1]]) ? kBlack : kWhite;
-    std::uint64_t key1, key2;
     PositionHash(engineAnswered ? mover : 1 - mover, CastleFlags, key1, key2);
     Require(HashHistory[0][GameLength] == key1 && HashHistory[1][GameLength] == key2,
             "the stored keys of an entered move equal a fresh PositionHash");
