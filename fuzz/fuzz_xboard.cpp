@@ -25,6 +25,7 @@
 //     keys are those of that position (with either side to move: the
 //     engine keys its own moves with the side that moved);
 //   - every move of the final position played alike by search and game.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -140,10 +141,15 @@ void CheckPongs(const std::vector<std::string>& released, const std::string& out
         std::erase(line, '\r');
         const std::vector<std::string> words = Words(line);
         for (size_t i = 0; i < words.size(); i++) {
-            if (words[i] == "quit") clean = false;
-            for (const char* word : kSwallowers)
-                if (words[i] == word) clean = false;
-            if (words[i] != "ping") continue;
+            // A number read from the front of a word leaves the rest of it
+            // to be read as a word of its own ("memory 2quit").
+            const std::string word = words[i].substr(
+                std::min(words[i].find_first_not_of("+-0123456789.:"), words[i].size()));
+            if (word == "quit") clean = false;
+            for (const char* swallower : kSwallowers)
+                if (word == swallower) clean = false;
+            if (word != "ping") continue;
+            if (word != words[i]) clean = false;
             pingWords++;
             if (i == 0 && words.size() == 2 && IsNumber(words[1], 10))
                 pings.push_back(std::atoll(words[1].c_str()));
