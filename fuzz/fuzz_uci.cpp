@@ -493,7 +493,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else if (line.rfind("bestmove ", 0) == 0) {
             bestmoves.push_back(line);
             infos.emplace_back();
-        } else if (line.rfind("info ", 0) == 0 && line.find(" pv ") != std::string::npos) {
+        } else if (line.rfind("info ", 0) == 0 && line.rfind("info string ", 0) != 0 &&
+                   line.find(" pv ") != std::string::npos) {
             infos.back().push_back(line);
         }
     }
