@@ -92,49 +92,6 @@ void WriteAll(const std::string& text) {
     }
 }
 
-// The engine's move, checked against the position it was chosen in: the
-// piece a pawn became names the promotion.
-void CheckEngineMove(const BoardSnapshot& before, int side) {
-    BoardSnapshot after;
-    after.Save();
-    const int from = LastMoveFrom, to = LastMoveTo;
-    const int moved = before.board[from];
-    const bool promotes =
-        (moved == WPAWN || moved == BPAWN) && (RankOf(to) == 0 || RankOf(to) == 7);
-    before.Restore();
-    const int kind = LegalMoveKind(side, from, to, promotes ? PromotionLetter(after.board[to]) : 0);
-    Require(kind != kNotLegal, "the engine plays only legal moves");
-    after.Restore();
-}
-
-// One turn of the program's own game loop, with the searches kept short and
-// the checks of what the turn did: the engine's move legal, and the keys
-// stored for an entered move those of the position it left.
-void CheckedTurn() {
-    const bool engineMoves = WaitForInput == 0;
-    if (MAXDEPTH > kSearchDepthCap) MAXDEPTH = kSearchDepthCap;
-    if (FixedDepth > kSearchDepthCap) FixedDepth = kSearchDepthCap;
-    const int side = SideToMove, length = GameLength;
-    BoardSnapshot before;
-    before.Save();
-
-    PlayTurn();
-
-    if (engineMoves) {
-        if (std::memcmp(before.board, Board, sizeof Board) != 0) CheckEngineMove(before, side);
-        return;
-    }
-    // Entered moves were recorded when the record grew; the keys stored after
-    // the last are those of the position with its mover's opponent to move
-    // (whatever side a command named since).
-    if (GameLength <= length) return;
-    const int mover = IsBlackPiece(Board[GameRecord.to[GameLength - 1]]) ? kBlack : kWhite;
-    std::uint64_t key1, key2;
-    PositionHash(1 - mover, CastleFlags, key1, key2);
-    Require(HashHistory[0][GameLength] == key1 && HashHistory[1][GameLength] == key2,
-            "the stored keys of an entered move equal a fresh PositionHash");
-}
-
 // A game cycle's start, as the program does it with the switches "-sd 2"
 // (and "xboard" when asked for).
 void StartCycle(bool xboard) {
@@ -171,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (!quit) {
         StartCycle(xboard);
         while (GameInProgress) {
-            CheckedTurn();
+            fuzz::CheckedTurn(kSearchDepthCap);
             fuzz::CheckPosition();
         }
         quit = PlayAgain == 0;

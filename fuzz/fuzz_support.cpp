@@ -13,7 +13,9 @@
 #include "board/hash.h"
 #include "board/move.h"
 #include "board/notation.h"
+#include "driver/game.h"
 #include "driver/input.h"
+#include "driver/move_entry.h"
 #include "driver/newgame.h"
 #include "driver/settings.h"
 #include "eval/eval.h"
@@ -34,6 +36,25 @@ bool SamePosition(const BoardSnapshot& a, const BoardSnapshot& b) {
 
 bool SameBoard(const int* a, const int* b) {
     return std::memcmp(a, b, 64 * sizeof(int)) == 0;
+}
+
+// The engine's move, checked against the position it was chosen in, with
+// the game record as long as it was then (its last move may open an en
+// passant capture): the piece a pawn became names the promotion.
+void CheckEngineMove(const BoardSnapshot& before, int side, int length) {
+    BoardSnapshot after;
+    after.Save();
+    const int from = LastMoveFrom, to = LastMoveTo;
+    const int moved = before.board[from];
+    const bool promotes =
+        (moved == WPAWN || moved == BPAWN) && (RankOf(to) == 0 || RankOf(to) == 7);
+    const int afterLength = GameLength;
+    before.Restore();
+    GameLength = length;
+    const int kind = LegalMoveKind(side, from, to, promotes ? PromotionLetter(after.board[to]) : 0);
+    Require(kind != kNotLegal, "the engine plays only legal moves");
+    after.Restore();
+    GameLength = afterLength;
 }
 
 }  // namespace
@@ -154,6 +175,45 @@ void EvaluatePosition() {
     BoardSnapshot back;
     back.Save();
     Require(SamePosition(start, back), "quiescence search restores the position");
+}
+
+// One turn of the program's own game loop (see the header), with the searches kept short and
+// the checks of what the turn did: the engine's move legal, and the keys
+// stored for an entered move those of the position it left.
+void CheckedTurn(int depthCap) {
+    const bool engineMoves = WaitForInput == 0;
+    if (MAXDEPTH > depthCap) MAXDEPTH = depthCap;
+    if (FixedDepth > depthCap) FixedDepth = depthCap;
+    const int side = SideToMove, length = GameLength;
+    BoardSnapshot before;
+    before.Save();
+
+    PlayTurn();
+
+    if (engineMoves) {
+        if (std::memcmp(before.board, Board, sizeof Board) != 0)
+            CheckEngineMove(before, side, length);
+        return;
+    }
+    // Entered moves were recorded when the record grew; the keys stored after
+    // the last are those of the position with its mover's opponent to move
+    // (whatever side a command named since). Thinking on the opponent's
+    // time, the engine may have answered the reply at once: its own move,
+    // last, is keyed with its own side, as the search keys every move it
+    // plays.
+    if (GameLength <= length) return;
+    std::uint64_t key1, key2;
+    // A position set up with an en passant square records the double step
+    // that opened it as the game's one move, keyed as the position set up.
+    if (GameLength == 1) {
+        PositionHash(SideToMove, CastleMaskFromRights(), key1, key2);
+        if (HashHistory[0][1] == key1 && HashHistory[1][1] == key2) return;
+    }
+    const bool engineAnswered = !ForceMode && !AnalyzeMode && WaitForInput == 1 && GameInProgress;
+    const int mover = IsBlackPiece(Board[GameRecord.to[GameLength - 1]]) ? kBlack : kWhite;
+    PositionHash(engineAnswered ? mover : 1 - mover, CastleFlags, key1, key2);
+    Require(HashHistory[0][GameLength] == key1 && HashHistory[1][GameLength] == key2,
+            "the stored keys of an entered move equal a fresh PositionHash");
 }
 
 }  // namespace velmorant::fuzz

@@ -39,4 +39,9 @@ void CheckMovesOfPosition();
 // the sanitizers watch the evaluation tables on unusual material.
 void EvaluatePosition();
 
+// One turn of the program's own game loop (PlayTurn), with the depth kept
+// to depthCap, and the checks of what the turn did: the engine's move legal,
+// and the keys stored for an entered move those of the position it left.
+void CheckedTurn(int depthCap);
+
 }  // namespace velmorant::fuzz

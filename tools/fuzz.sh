@@ -5,7 +5,7 @@
 #
 #   tools/fuzz.sh [seconds-per-target] [target ...]
 #
-# Targets: position, commands, book, testsuite (all by default). New inputs
+# Targets: position, commands, uci, xboard, book, testsuite (all by default). New inputs
 # go to a work corpus beside the committed seeds, so long runs build on each
 # other: $FUZZ_WORK (default build-fuzz/work). $FUZZ_FLAGS adds libFuzzer
 # flags (for a long run past a known fault: "-fork=1 -ignore_crashes=1").
@@ -19,7 +19,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(position commands book testsuite)
+[ ${#targets[@]} -gt 0 ] || targets=(position commands uci xboard book testsuite)
 build=${FUZZ_BUILD:-$root/build-fuzz}
 work=${FUZZ_WORK:-$build/work}
 
@@ -27,11 +27,13 @@ cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$build" -j2 >/dev/null
 
 # Longest input and time for one input, per target: the command stream plays
-# whole games, the suite searches every line.
+# whole games, the protocol streams carry lines of several thousand
+# characters, the suite searches every line.
 max_len() {
     case $1 in
         position) echo 256 ;;
         commands) echo 4096 ;;
+        uci | xboard) echo 16384 ;;
         *) echo 2048 ;;
     esac
 }

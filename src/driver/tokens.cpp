@@ -10,6 +10,8 @@
 
 namespace velmorant {
 
+InputLookHook BeforeInputLook;
+
 // ---------------------------------------------------------------------------
 // Reading standard input
 // ---------------------------------------------------------------------------
@@ -48,11 +50,24 @@ bool ReadMoreInput() {
     }
 }
 
+// ReadMoreInput where the program waits for input to come.
+bool WaitForMoreInput() {
+    if (BeforeInputLook) BeforeInputLook(true);
+    return ReadMoreInput();
+}
+
+// Whether standard input has something to read now, without waiting.
+bool InputReady() {
+    if (BeforeInputLook) BeforeInputLook(false);
+    pollfd fd{0, POLLIN, 0};
+    return poll(&fd, 1, 0) > 0;
+}
+
 int PeekChar() {
     if (InputPos < InputBuffer.size()) return static_cast<unsigned char>(InputBuffer[InputPos]);
     if (InputEnded) return EOF;
     std::fflush(stdout);
-    return ReadMoreInput() ? static_cast<unsigned char>(InputBuffer[InputPos]) : EOF;
+    return WaitForMoreInput() ? static_cast<unsigned char>(InputBuffer[InputPos]) : EOF;
 }
 
 int GetChar() {
@@ -158,8 +173,7 @@ bool InputLineWaiting() {
         // A whole line, the end of input, or more than a line may hold (which
         // ReadLine refuses whole) is ready to be taken without waiting.
         if (UnreadHasNewline() || InputEnded || UnreadLength() > kMaxLineLength) return true;
-        pollfd fd{0, POLLIN, 0};
-        if (poll(&fd, 1, 0) <= 0) return false;
+        if (!InputReady()) return false;
         ReadMoreInput();
     }
 }
@@ -167,7 +181,7 @@ bool InputLineWaiting() {
 void TakeWaitingLines(const std::function<bool(const std::string& line)>& take) {
     // 1. Bring in what has arrived, without waiting.
     InputLineWaiting();
-    for (pollfd fd{0, POLLIN, 0}; UnreadLength() <= kMaxLineLength && poll(&fd, 1, 0) > 0;) {
+    while (UnreadLength() <= kMaxLineLength && InputReady()) {
         if (!ReadMoreInput()) break;
     }
 
@@ -189,6 +203,7 @@ void TakeWaitingLines(const std::function<bool(const std::string& line)>& take) 
 
 void WaitForInputLine() {
     while (!InputLineWaiting()) {
+        if (BeforeInputLook) BeforeInputLook(true);
         pollfd fd{0, POLLIN, 0};
         poll(&fd, 1, -1);
     }
@@ -201,7 +216,7 @@ bool InputClosed() {
 bool NextTokenIs(const char* word) {
     SkipBlanks();
     const size_t length = std::strlen(word);
-    while (UnreadLength() <= length && ReadMoreInput()) {
+    while (UnreadLength() <= length && WaitForMoreInput()) {
     }
     const size_t available = UnreadLength();
     if (available < length || std::memcmp(InputBuffer.data() + InputPos, word, length) != 0)

@@ -54,6 +54,15 @@ bool InputClosed();
 // blocks) as far as needed to tell, but consumes nothing but blanks.
 bool NextTokenIs(const char* word);
 
+// Lets a test harness decide when each line of input arrives. When set, it
+// is called whenever the program is about to look at standard input for
+// more than it has buffered: willWait is true where the program would then
+// wait for input (a command awaited, a search waiting for "stop"), false at
+// the quick looks a search makes at its clock checks. The program leaves it
+// null.
+using InputLookHook = void (*)(bool willWait);
+extern InputLookHook BeforeInputLook;
+
 // Clamps a number read from outside into a range.
 int ClampToInt(long long value, int low, int high);
 

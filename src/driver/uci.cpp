@@ -720,6 +720,9 @@ bool UciSearchInterrupted() {
 }
 
 void RunUci() {
+    // A session starts with no "quit" heard and no line waiting its turn.
+    QuitRequested = 0;
+    PendingLines.clear();
     if (!UciMode) {
         UciMode = 1;
         XboardMode = 1;  // nothing of the console's talk
