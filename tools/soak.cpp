@@ -10,7 +10,7 @@
 //   soak uci ENGINE_A ENGINE_B GAMES BASE_SECONDS INC_SECONDS [ponder] [SEED] [options]
 //       two engine processes under UCI; with "ponder" they ponder (see
 //       soak/uci_games.cpp). Option: --mps N (sent as movestogo).
-//   soak console ENGINE GAMES DEPTH [SEED]
+//   soak console ENGINE GAMES DEPTH [SEED] [--positions FILE]
 //       one engine playing both sides at the console with "go", searching
 //       DEPTH plies ("-sd").
 //   soak analysis-uci ENGINE SESSIONS [SEED] [--positions FILE]
@@ -20,7 +20,8 @@
 //
 // Options of the game modes: --positions FILE (games start from the set-up
 // positions of FILE, in turn, instead of random openings), --margin MS (how
-// far past its clock a move may end before it is lost; default 50).
+// far past its clock a move may end before it is lost; default 50),
+// --verbose (a line for every game: length, result, seconds).
 //
 // A game starts from a set-up position or from two to eight random legal
 // half-moves from the starting position. The referee checks every move for
@@ -211,6 +212,7 @@ int XboardSoak(const MatchSettings& settings) {
             }
             running = true;
         }
+        const auto gameStarted = Clock::now();
         const Line opening = openings.Next(random, referee);
         const Line start{opening.moves.empty() ? opening.fen : referee.Fen(), {}};
         bool ready = true;
@@ -309,6 +311,7 @@ int XboardSoak(const MatchSettings& settings) {
             continue;
         }
         tally.Score(result, static_cast<int>(moves.moves.size()));
+        GameLine(settings.verbose, game, static_cast<int>(moves.moves.size()), result, gameStarted);
         for (Engine* e : engines) e->Send("result " + result + "\n");
     }
     for (Engine* e : engines) {
@@ -331,11 +334,18 @@ std::string PromotionOnly(std::string move) {
     return move;
 }
 
-int ConsoleSoak(const std::string& binary, int games, int depth, unsigned seed) {
+int ConsoleSoak(const std::string& binary, int games, int depth, unsigned seed,
+                const std::string& positions) {
     static const std::regex kFromTo(R"(^From: \d+   To: \d+$)");
     std::mt19937 random(seed);
     Referee referee;
     Tally tally;
+    Openings openings;
+    std::string error;
+    if (!positions.empty() && !openings.Load(positions, error)) {
+        std::fprintf(stderr, "soak: %s\n", error.c_str());
+        return 2;
+    }
     Engine engine(binary, {"-sd", std::to_string(depth)});
     bool running = false;
 
@@ -345,8 +355,8 @@ int ConsoleSoak(const std::string& binary, int games, int depth, unsigned seed) 
             if (!engine.Start()) return 2;
             running = true;
         }
-        RandomOpening(random, referee);
-        const Line start{referee.Fen(), {}};
+        const Line opening = openings.Next(random, referee);
+        const Line start{opening.moves.empty() ? opening.fen : referee.Fen(), {}};
         const std::string& fen = start.fen;
         engine.Send("new\nsetboard " + fen + "\n");
         int strays = 0;
@@ -433,7 +443,7 @@ struct Arguments {
         for (size_t i = 0; i < args.size(); i++) {
             if (args[i].rfind("--", 0) != 0) {
                 words.push_back(args[i]);
-            } else if (args[i] == "--hard") {
+            } else if (args[i] == "--hard" || args[i] == "--verbose") {
                 options[args[i]] = "1";
             } else if (i + 1 < args.size()) {
                 options[args[i]] = args[i + 1];
@@ -470,6 +480,7 @@ bool ToSeed(const std::string& text, unsigned& seed) {
 bool GameOptions(const Arguments& args, MatchSettings& settings) {
     settings.positions = args.Option("--positions");
     settings.ponder = settings.ponder || !args.Option("--hard").empty();
+    settings.verbose = !args.Option("--verbose").empty();
     const std::string inc = args.Option("--inc"), mps = args.Option("--mps"),
                       margin = args.Option("--margin");
     if (!inc.empty() && !SecondsToMs(inc, settings.clock.incrementMs)) return false;
@@ -485,9 +496,10 @@ int Usage() {
         stderr,
         "usage: soak xboard ENGINE_A ENGINE_B GAMES BASE_SECONDS [SEED]\n"
         "                   [--inc S] [--mps N] [--hard] [--positions FILE] [--margin MS]\n"
+        "                   [--verbose]\n"
         "       soak uci ENGINE_A ENGINE_B GAMES BASE_SECONDS INC_SECONDS [ponder] [SEED]\n"
-        "                   [--mps N] [--positions FILE] [--margin MS]\n"
-        "       soak console ENGINE GAMES DEPTH [SEED]\n"
+        "                   [--mps N] [--positions FILE] [--margin MS] [--verbose]\n"
+        "       soak console ENGINE GAMES DEPTH [SEED] [--positions FILE]\n"
         "       soak analysis-uci ENGINE SESSIONS [SEED] [--positions FILE]\n"
         "       soak analysis-xboard ENGINE SESSIONS [SEED] [--positions FILE]\n");
     return 2;
@@ -497,6 +509,13 @@ int Run(const Arguments& args) {
     const std::vector<std::string>& w = args.words;
     if (w.empty()) return Usage();
     const std::string& mode = w[0];
+    // Each mode takes only the options it knows.
+    const bool game = mode == "xboard" || mode == "uci";
+    for (const auto& [name, value] : args.options)
+        if (name != "--positions" &&
+            (!game || (name != "--inc" && name != "--mps" && name != "--hard" &&
+                       name != "--margin" && name != "--verbose")))
+            return Usage();
     MatchSettings settings;
     if (mode == "xboard" && (w.size() == 5 || w.size() == 6)) {
         settings.engineA = w[1];
@@ -527,7 +546,7 @@ int Run(const Arguments& args) {
         unsigned seed = 1;
         if (!ToInt(w[2], games) || !ToInt(w[3], depth)) return Usage();
         if (w.size() == 5 && !ToSeed(w[4], seed)) return Usage();
-        return ConsoleSoak(w[1], games, depth, seed);
+        return ConsoleSoak(w[1], games, depth, seed, args.Option("--positions"));
     }
     if ((mode == "analysis-uci" || mode == "analysis-xboard") && (w.size() == 3 || w.size() == 4)) {
         int sessions = 0;

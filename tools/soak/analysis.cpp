@@ -90,15 +90,16 @@ Line NextPosition(std::mt19937& random, Referee& referee, Openings& file, const 
 // ---------------------------------------------------------------------------
 
 struct SessionTally {
-    int sessions = 0, commands = 0, searches = 0;
+    int sessions = 0, commands = 0, searches = 0, answers = 0;
     int crashes = 0, hangs = 0, illegal = 0, disorder = 0, rejected = 0;
 
     int Failures() const { return crashes + hangs + illegal + disorder + rejected; }
     void Print(const char* mode) const {
         std::printf(
-            "soak %s: sessions %d (commands %d, searches %d) crashes %d hangs %d illegal %d "
-            "lost-or-out-of-order %d rejected %d\n",
-            mode, sessions, commands, searches, crashes, hangs, illegal, disorder, rejected);
+            "soak %s: sessions %d (commands %d, searches %d, answers checked %d) crashes %d "
+            "hangs %d illegal %d lost-or-out-of-order %d rejected %d\n",
+            mode, sessions, commands, searches, answers, crashes, hangs, illegal, disorder,
+            rejected);
         std::fflush(stdout);
     }
 };
@@ -353,6 +354,7 @@ private:
             if (bestmoves_ < readies_.front().needBestmoves)
                 return Fail(tally_.disorder, "readyok before the bestmove of a stopped search");
             readies_.pop_front();
+            tally_.answers++;
             return;
         }
         if (line == "uciok") return Fail(tally_.disorder, "uciok with no uci");
@@ -375,6 +377,7 @@ private:
             for (const std::string& m : go.searchmoves) listed = listed || m == best;
             if (!listed) return Fail(tally_.illegal, "bestmove " + best + " outside searchmoves");
         }
+        tally_.answers++;
     }
 
     Engine engine_;
@@ -450,12 +453,20 @@ private:
                      transcript_.Tail().c_str());
     }
 
-    // The position changed: what was seen of the analysis belongs to the
-    // old one until a "ping" sent from now on is answered.
-    void PositionChanged() {
+    // A command that ends the running analysis, which starts again once the
+    // command is carried out: what was seen of the analysis belongs to the
+    // old search until a "ping" sent from now on is answered, and a "."
+    // read between the two searches is not answered.
+    void SearchRestarted() {
         barrierPing_ = -1;
         barrierPassed_ = false;
-        searchSeen_ = finishedSeen_ = false;
+        searchSeen_ = false;
+    }
+
+    // The position changed: a new search, and a new position to finish.
+    void PositionChanged() {
+        SearchRestarted();
+        finishedSeen_ = false;
         referee_.Replay(position_);
         legalMoves_ = static_cast<int>(referee_.LegalMoves().size());
     }
@@ -481,7 +492,8 @@ private:
         referee_.Replay(position_);
         if (roll < 12) {
             Send("analyze");
-            if (!analysing_) searchSeen_ = barrierPassed_ = false, barrierPing_ = -1;
+            SearchRestarted();
+            if (!analysing_) tally_.searches++;
             analysing_ = true;
         } else if (roll < 18) {
             Send("exit");
@@ -517,6 +529,7 @@ private:
             PositionChanged();
         } else {
             Send(random_() % 2 ? "hard" : "easy");
+            SearchRestarted();
         }
     }
 
@@ -574,6 +587,7 @@ private:
             return Fail(tally_.disorder, "a dot unanswered while analysing (" +
                                              std::to_string(answers) + " stat01 for " +
                                              std::to_string(ping.owedDots) + " owed)");
+        tally_.answers += 1 + ping.owedDots;
     }
 
     Engine engine_;

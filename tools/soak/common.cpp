@@ -308,6 +308,14 @@ void Tally::Score(const std::string& result, int plies) {
     if (plies > kLongGame) longGames++;
 }
 
+void GameLine(bool verbose, int game, int plies, const std::string& result,
+              Clock::time_point started) {
+    if (!verbose) return;
+    std::printf("  game %d: %d plies, %s, %.1f s\n", game + 1, plies, result.c_str(),
+                MsSince(started) / 1000.0);
+    std::fflush(stdout);
+}
+
 void Report(const std::string& what, const Line& line, const std::string& detail) {
     std::fprintf(stderr, "%s: %s\n  from: %s\n  moves:", what.c_str(), detail.c_str(),
                  line.fen.empty() ? "startpos" : line.fen.c_str());

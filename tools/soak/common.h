@@ -148,6 +148,11 @@ struct Tally {
     void Score(const std::string& result, int plies);
 };
 
+// With `verbose`, a line on standard output for a game: its number, length
+// in half-moves, result, and the seconds it took.
+void GameLine(bool verbose, int game, int plies, const std::string& result,
+              Clock::time_point started);
+
 // Writes a failure with the game that led to it to standard error.
 void Report(const std::string& what, const Line& line, const std::string& detail);
 

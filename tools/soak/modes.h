@@ -24,7 +24,8 @@ struct MatchSettings {
     unsigned seed = 1;
     std::string positions;  // file of set-up positions; "" for random openings
     TimeControl clock;
-    bool ponder = false;  // UCI "go ponder", xboard "hard"
+    bool ponder = false;   // UCI "go ponder", xboard "hard"
+    bool verbose = false;  // a line for every game: its length, result and time
 };
 
 int UciSoak(const MatchSettings& settings);

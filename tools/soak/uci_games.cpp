@@ -150,6 +150,7 @@ int UciSoak(const MatchSettings& settings) {
             }
             if (!running) continue;
         }
+        const auto gameStarted = Clock::now();
         const Line start = openings.Next(random, referee);
         for (Player* p : players) {
             int strays = 0;
@@ -303,7 +304,9 @@ int UciSoak(const MatchSettings& settings) {
             running = false;
             continue;
         }
-        tally.Score(result, static_cast<int>(moves.moves.size() - start.moves.size()));
+        const int plies = static_cast<int>(moves.moves.size() - start.moves.size());
+        tally.Score(result, plies);
+        GameLine(settings.verbose, game, plies, result, gameStarted);
     }
     for (Player* p : players) {
         if (running && !p->engine.Stop(true)) {
