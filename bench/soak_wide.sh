@@ -29,6 +29,7 @@
 #       console (40), analysis of each protocol (15 each)   ~40 min
 # In all about 6 hours. Every batch prints its summary line; the details of
 # each failure go to $SOAK_LOG (default build-rel/soak-wide-failures.log).
+# SOAK_VERBOSE=1 adds a line for every game of the two-engine batches.
 # Exit status 1 when any batch counted a failure.
 set -euo pipefail
 
@@ -39,6 +40,8 @@ asan=${SOAK_SANITIZE_BUILD:-$root/build-asan}
 log=${SOAK_LOG:-$rel/soak-wide-failures.log}
 seed=${SOAK_SEED:-$(date +%s)}
 positions=$root/tools/soak_positions.epd
+verbose=()
+if [ -n "${SOAK_VERBOSE:-}" ]; then verbose=(--verbose); fi
 
 cmake -S "$root" -B "$rel" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$rel" -j2 --target velmorant soak >/dev/null
@@ -71,19 +74,19 @@ run() {
     echo "    ($(($(date +%s) - begun)) s)"
 }
 
-run R1 uci "$engine" "$engine" "$(n 160)" 10 0.1 ponder
-run R2 uci "$engine" "$engine" "$(n 80)" 10 0.1 ponder --positions "$positions"
-run R3 uci "$engine" "$engine" "$(n 60)" 6 0 --mps 20
-run R4 xboard "$engine" "$engine" "$(n 100)" 10 --inc 0.1 --hard
-run R5 xboard "$engine" "$engine" "$(n 100)" 5 --inc 0.1 --positions "$positions"
-run R6 xboard "$engine" "$engine" "$(n 100)" 8 --mps 40
+run R1 uci "$engine" "$engine" "$(n 160)" 10 0.1 ponder "${verbose[@]}"
+run R2 uci "$engine" "$engine" "$(n 80)" 10 0.1 ponder --positions "$positions" "${verbose[@]}"
+run R3 uci "$engine" "$engine" "$(n 60)" 6 0 --mps 20 "${verbose[@]}"
+run R4 xboard "$engine" "$engine" "$(n 100)" 10 --inc 0.1 --hard "${verbose[@]}"
+run R5 xboard "$engine" "$engine" "$(n 100)" 5 --inc 0.1 --positions "$positions" "${verbose[@]}"
+run R6 xboard "$engine" "$engine" "$(n 100)" 8 --mps 40 "${verbose[@]}"
 run R7a console "$engine" "$(n 400)" 3
 run R7b console "$engine" "$(n 200)" 3 --positions "$positions"
 run R8 analysis-uci "$engine" "$(n 120)" --positions "$positions"
 run R9 analysis-xboard "$engine" "$(n 120)" --positions "$positions"
 
-run A1 uci "$sanitized" "$engine" "$(n 20)" 10 0.1 ponder
-run A2 xboard "$sanitized" "$engine" "$(n 10)" 10 --inc 0.1 --hard
+run A1 uci "$sanitized" "$engine" "$(n 20)" 10 0.1 ponder "${verbose[@]}"
+run A2 xboard "$sanitized" "$engine" "$(n 10)" 10 --inc 0.1 --hard "${verbose[@]}"
 run A3 console "$sanitized" "$(n 40)" 2 --positions "$positions"
 run A4 analysis-uci "$sanitized" "$(n 15)"
 run A5 analysis-xboard "$sanitized" "$(n 15)"

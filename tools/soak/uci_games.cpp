@@ -191,8 +191,10 @@ int UciSoak(const MatchSettings& settings) {
             std::string line;
             bool hit = false;
             if (mover.pondering) {
+                // Whatever the ponder search said so far is read first: a
+                // wait of a few ms lets the reader look into the pipe.
                 mover.pondering = false;
-                while (mover.engine.ReadLine(line, 0) == Read::kLine)
+                while (mover.engine.ReadLine(line, 5) == Read::kLine)
                     if (line.rfind("bestmove", 0) == 0)
                         fail(tally.disorder, "bestmove while pondering", mover.engine.Name());
                 if (failed) break;
