@@ -7,27 +7,29 @@
 #   bench/soak_wide.sh [PERCENT]
 #
 # PERCENT scales every batch (default 100; at least 2 games or sessions a
-# batch). At 100 the release batches hold 1400 games (300 through UCI, 340
+# batch). At 100 the release batches hold 1200 games (300 through UCI, 340
 # with pondering at 10+0.1, 440 with an increment, 380 from set-up
 # positions) and 240 analysis sessions; then a smaller batch of each kind on
 # the sanitizer build, against the release build where there are two
 # engines.
 #
-# Time at 100, measured on the 2-core machine with both engines sharing it
-# (a game at 10+0.1 lasts 15 to 50 s, most of it the clocks' own time):
-#   R1 uci ponder 10+0.1, random openings   160 games   ~80 min
-#   R2 uci ponder 10+0.1, set-up positions   80 games   ~50 min
-#   R3 uci 6 s, 20 moves per session         60 games   ~25 min
-#   R4 xboard hard 10+0.1                   100 games   ~50 min
-#   R5 xboard 5+0.1, set-up positions       100 games   ~35 min
-#   R6 xboard 8 s, 40 moves per session     100 games   ~35 min
-#   R7 console 3 plies                      600 games    ~3 min
+# Time at 100, from a run at 4% on the 2-core machine shared with other
+# work (per game or session there: R1 31 s, R2 23 s, R3 21 s, R4 27 s,
+# R5 15 s, R6 30 s, console 0.4 s, analysis 6-7 s; sanitizer games 28 s
+# and 45 s):
+#   R1 uci ponder 10+0.1, random openings   160 games   ~85 min
+#   R2 uci ponder 10+0.1, set-up positions   80 games   ~30 min
+#   R3 uci 6 s, 20 moves per session         60 games   ~20 min
+#   R4 xboard hard 10+0.1                   100 games   ~45 min
+#   R5 xboard 5+0.1, set-up positions       100 games   ~25 min
+#   R6 xboard 8 s, 40 moves per session     100 games   ~50 min
+#   R7 console 3 plies                      600 games    ~4 min
 #       (400 from random openings, 200 from set-up positions)
-#   R8 UCI analysis                         120 sessions ~12 min
-#   R9 xboard analysis                      120 sessions ~12 min
+#   R8 UCI analysis                         120 sessions ~15 min
+#   R9 xboard analysis                      120 sessions ~15 min
 #   A1-A5 sanitizer build: uci ponder 10+0.1 (20), xboard hard 10+0.1 (10),
-#       console (40), analysis of each protocol (15 each)   ~40 min
-# In all about 6 hours. Every batch prints its summary line; the details of
+#       console (40), analysis of each protocol (15 each)   ~25 min
+# In all about 5.5 hours. Every batch prints its summary line; the details of
 # each failure go to $SOAK_LOG (default build-rel/soak-wide-failures.log).
 # SOAK_VERBOSE=1 adds a line for every game of the two-engine batches.
 # Exit status 1 when any batch counted a failure.
