@@ -1,285 +1,72 @@
-// soak: plays many games with the engine and counts what must never happen.
+// soak: plays many games with the engine, or runs analysis sessions, and
+// counts what must never happen.
 //
-//   soak xboard ENGINE_A ENGINE_B GAMES BASE_SECONDS [SEED]
-//       two engine processes under the xboard protocol, each game with both
-//       clocks at BASE_SECONDS, colours alternating; the referee keeps the
-//       clocks and sends "time" and "otim" before every move.
-//   soak console ENGINE GAMES DEPTH [SEED]
+//   soak xboard ENGINE_A ENGINE_B GAMES BASE_SECONDS [SEED] [options]
+//       two engine processes under the xboard protocol (version 2), colours
+//       alternating; the referee keeps the clocks and sends "time" and
+//       "otim" before every move. Options: --inc SECONDS (the increment),
+//       --mps N (moves per session: the base comes again every N moves),
+//       --hard (both engines think on the opponent's time).
+//   soak uci ENGINE_A ENGINE_B GAMES BASE_SECONDS INC_SECONDS [ponder] [SEED] [options]
+//       two engine processes under UCI; with "ponder" they ponder (see
+//       soak/uci_games.cpp). Option: --mps N (sent as movestogo).
+//   soak console ENGINE GAMES DEPTH [SEED] [--positions FILE]
 //       one engine playing both sides at the console with "go", searching
 //       DEPTH plies ("-sd").
+//   soak analysis-uci ENGINE SESSIONS [SEED] [--positions FILE]
+//   soak analysis-xboard ENGINE SESSIONS [SEED] [--positions FILE]
+//       random streams of analysis commands, every answer checked for its
+//       order and its delay (see soak/analysis.cpp).
 //
-// Every game starts from a position reached by two to eight random legal
-// half-moves from the starting position, given with "setboard". The referee
-// checks every move for legality, ends the game on mate, stalemate,
-// threefold repetition, the fifty-move rule, insufficient material or 600
-// half-moves, and checks the results the engines announce themselves.
+// Options of the game modes: --positions FILE (games start from the set-up
+// positions of FILE, in turn, instead of random openings), --margin MS (how
+// far past its clock a move may end before it is lost; default 50),
+// --verbose (a line for every game: length, result, seconds).
 //
-// Counted: games, crashes (the process died, exited with an error or a
-// sanitizer spoke), hangs (no answer in the clock time plus 10 s, or in 60 s
-// at the console), illegal moves, time losses, moves the engine rejected,
-// results announced that the position does not bear out. The last line is a
-// summary; exit status 1 when any failure was counted.
-#include <fcntl.h>
-#include <poll.h>
+// A game starts from a set-up position or from two to eight random legal
+// half-moves from the starting position. The referee checks every move for
+// legality, ends the game on mate, stalemate, threefold repetition, the
+// fifty-move rule, insufficient material or 600 half-moves, and checks the
+// results the engines announce themselves.
+//
+// Counted: games, games past 200 half-moves, crashes (the process died,
+// exited with an error or a sanitizer spoke), hangs (no answer in the clock
+// time plus 10 s, or in 60 s at the console), illegal moves, time losses,
+// moves the engine rejected, results announced that the position does not
+// bear out, and answers lost or out of order. The last line is a summary;
+// exit status 1 when any failure was counted, 2 when nothing could start.
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <random>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "board/attack.h"
 #include "board/board.h"
-#include "board/geometry.h"
 #include "board/hash.h"
 #include "board/move.h"
-#include "board/setup.h"
-#include "driver/display.h"
 #include "driver/game.h"
-#include "driver/input.h"
-#include "driver/newgame.h"
-#include "driver/settings.h"
+#include "driver/move_entry.h"
 #include "movegen/movegen.h"
-#include "support/process.h"
+#include "soak/common.h"
+#include "soak/modes.h"
 
 namespace {
 
 using namespace velmorant;
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-// ---------------------------------------------------------------------------
-// Engine processes
-// ---------------------------------------------------------------------------
-
-using process::Read;
-
-// One engine process in a directory of its own, with pipes to its standard
-// input and output; standard error goes to a file, read for sanitizer reports.
-class Engine {
-public:
-    Engine(std::string binary, std::vector<std::string> args)
-        : binary_(std::move(binary)), args_(std::move(args)) {}
-    ~Engine() { Stop(); }
-
-    bool Start() {
-        dir_ = process::MakeScratchDirectory("velmorant-soak");
-        if (dir_.empty()) return false;
-        int err = open((fs::path(dir_) / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        process::PipedChild child = process::SpawnPiped(binary_, args_, dir_, err);
-        if (err >= 0) close(err);
-        pid_ = child.pid;
-        toEngine_ = child.toChild;
-        fromEngine_ = child.fromChild;
-        pending_.clear();
-        return pid_ > 0;
-    }
-
-    void Send(const std::string& text) { process::WriteAll(toEngine_, text); }
-
-    Read ReadLine(std::string& line, long timeoutMs) {
-        return process::ReadLine(fromEngine_, pending_, line, timeoutMs);
-    }
-
-    // Ends the process ("quit" first when asked to) and reports whether it
-    // went cleanly: exit status 0 and nothing from a sanitizer.
-    bool Stop(bool politely = false) {
-        bool clean = true;
-        if (pid_ > 0) {
-            int status = 0;
-            bool exited = false;
-            if (politely) {
-                Send("quit\n");
-                exited = process::WaitForExit(pid_, 20000, status);
-            }
-            if (!exited) process::Kill(pid_);
-            clean = !politely || (exited && WIFEXITED(status) && WEXITSTATUS(status) == 0);
-            pid_ = -1;
-        }
-        if (toEngine_ >= 0) close(toEngine_);
-        if (fromEngine_ >= 0) close(fromEngine_);
-        toEngine_ = fromEngine_ = -1;
-        if (!dir_.empty()) {
-            if (SanitizerSpoke()) clean = false;
-            fs::remove_all(dir_);
-            dir_.clear();
-        }
-        return clean;
-    }
-
-    // Whether a sanitizer has written a report so far.
-    bool SanitizerSpoke() const {
-        std::ifstream in(fs::path(dir_) / "stderr");
-        std::stringstream text;
-        text << in.rdbuf();
-        const std::string err = text.str();
-        return err.find("Sanitizer") != std::string::npos ||
-               err.find("runtime error") != std::string::npos;
-    }
-
-    const std::string& Name() const { return binary_; }
-
-private:
-    std::string binary_;
-    std::vector<std::string> args_;
-    std::string dir_;
-    int pid_ = -1;
-    int toEngine_ = -1;
-    int fromEngine_ = -1;
-    std::string pending_;
-};
-
-// ---------------------------------------------------------------------------
-// The referee's board
-// ---------------------------------------------------------------------------
-
-constexpr int kMaxPlies = 600;
-
-struct Referee {
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> keys;  // since the last irreversible move
-    int fifty = 0;
-    int plies = 0;
-
-    void Begin(const std::string& fen) {
-        StartNewGame();
-        if (!fen.empty()) LoadFenChecked(fen.c_str());
-        RebuildPieceLists();
-        GameLength = 0;
-        CastleFlags = CastleMaskFromRights();
-        keys.assign(1, Keys());
-        fifty = 0;
-        plies = 0;
-    }
-
-    std::pair<std::uint64_t, std::uint64_t> Keys() const {
-        std::uint64_t k1, k2;
-        PositionHash(SideToMove, CastleMaskFromRights(), k1, k2);
-        return {k1, k2};
-    }
-
-    // Plays a move in coordinate notation if it is legal for the side to move.
-    bool Play(const std::string& move) {
-        int from, to;
-        char promotion;
-        if (!ParseMove(move, from, to, promotion)) return false;
-        const int kind = LegalMoveKind(SideToMove, from, to, promotion);
-        if (kind == kNotLegal) return false;
-        const bool irreversible = Board[from] == WPAWN || Board[from] == BPAWN ||
-                                  Board[to] != EMPTY || kind == kEnPassant;
-        PlayMove(from, to, kind);
-        GameRecord.from[GameLength] = from;
-        GameRecord.to[GameLength] = to;
-        GameLength++;
-        SideToMove ^= 1;
-        RebuildPieceLists();
-        fifty = irreversible ? 0 : fifty + 1;
-        if (irreversible) keys.clear();
-        keys.push_back(Keys());
-        plies++;
-        return true;
-    }
-
-    // The result when the game is over, else "".
-    std::string Result() const {
-        if (!HasLegalMove(SideToMove)) {
-            if (!InCheck(SideToMove)) return "1/2-1/2 {Stalemate}";
-            return SideToMove == kWhite ? "0-1 {Black mates}" : "1-0 {White mates}";
-        }
-        PieceCensus(WPieces, BPieces, WPawns, BPawns, BBishops, BKnights, BRooks, BQueens, WBishops,
-                    WKnights, WRooks, WQueens);
-        if (WhiteMaterialInsufficient() && BlackMaterialInsufficient())
-            return "1/2-1/2 {Insufficient material}";
-        if (fifty >= 100) return "1/2-1/2 {Fifty moves}";
-        int seen = 0;
-        for (const auto& k : keys) seen += k == keys.back();
-        if (seen >= 3) return "1/2-1/2 {Repetition}";
-        if (plies >= kMaxPlies) return "1/2-1/2 {Move limit}";
-        return "";
-    }
-
-    std::string Fen() const { return FenText(Board, SideToMove, CastlingLetters(), -1) + " 0 1"; }
-};
-
-// A position two to eight random legal half-moves from the start, not over.
-std::string RandomOpening(std::mt19937& random, Referee& referee) {
-    for (;;) {
-        referee.Begin("");
-        const int plies = 2 + static_cast<int>(random() % 7);
-        bool ok = true;
-        for (int p = 0; p < plies && ok; p++) {
-            std::vector<std::string> legal;
-            int count = GenerateMoves(SideToMove, CastleMaskFromRights(), 1);
-            for (int i = 0; i < count; i++) {
-                std::string move =
-                    SquareText(MoveStack.from[1][i]) + SquareText(MoveStack.to[1][i]);
-                int kind = MoveStack.kind[1][i];
-                if (kind == WKNIGHT || kind == BKNIGHT) move += 'n';
-                if (kind == WBISHOP || kind == BBISHOP) move += 'b';
-                if (kind == WROOK || kind == BROOK) move += 'r';
-                if (kind == WQUEEN || kind == BQUEEN) move += 'q';
-                int from, to;
-                char promotion;
-                ParseMove(move, from, to, promotion);
-                if (LegalMoveKind(SideToMove, from, to, promotion) != kNotLegal)
-                    legal.push_back(move);
-            }
-            ok = !legal.empty() && referee.Play(legal[random() % legal.size()]);
-        }
-        if (ok && referee.Result().empty()) return referee.Fen();
-    }
-}
-
-// ---------------------------------------------------------------------------
-// Counting
-// ---------------------------------------------------------------------------
-
-struct Tally {
-    int games = 0, whiteWins = 0, blackWins = 0, draws = 0, longGames = 0;
-    int crashes = 0, hangs = 0, illegal = 0, timeLosses = 0, rejected = 0, wrongClaims = 0;
-
-    int Failures() const { return crashes + hangs + illegal + timeLosses + rejected + wrongClaims; }
-
-    void Print(const char* mode) const {
-        std::printf(
-            "soak %s: games %d (white %d, black %d, draws %d, move limit %d) crashes %d hangs %d "
-            "illegal %d time-losses %d rejected %d wrong-claims %d\n",
-            mode, games, whiteWins, blackWins, draws, longGames, crashes, hangs, illegal,
-            timeLosses, rejected, wrongClaims);
-        std::fflush(stdout);
-    }
-
-    void Score(const std::string& result) {
-        if (result.rfind("1-0", 0) == 0)
-            whiteWins++;
-        else if (result.rfind("0-1", 0) == 0)
-            blackWins++;
-        else
-            draws++;
-        if (result.find("Move limit") != std::string::npos) longGames++;
-    }
-};
-
-void Report(const std::string& what, const std::string& fen, const std::vector<std::string>& moves,
-            const std::string& detail) {
-    std::fprintf(stderr, "%s: %s\n  from: %s\n  moves:", what.c_str(), detail.c_str(), fen.c_str());
-    for (const std::string& m : moves) std::fprintf(stderr, " %s", m.c_str());
-    std::fprintf(stderr, "\n");
-}
+using namespace velmorant::soak;
 
 bool IsResultLine(const std::string& line) {
     return line == "White mates!" || line == "Black mates!" || line == "Drawn Game!" ||
-           line.rfind("1/2-1/2 {", 0) == 0;
+           line.rfind("1/2-1/2 {", 0) == 0 || line.rfind("1-0 {", 0) == 0 ||
+           line.rfind("0-1 {", 0) == 0;
 }
 
 // Whether the side to move has a move that mates.
@@ -303,7 +90,8 @@ bool MateInOne() {
 // claim needs a mate, or (at the console, where the mating move is not
 // shown) a mate in one for the side to move; a draw claim needs a draw.
 bool ClaimHolds(const std::string& claim, const std::string& result) {
-    const bool whiteClaims = claim == "White mates!", blackClaims = claim == "Black mates!";
+    const bool whiteClaims = claim == "White mates!" || claim.rfind("1-0", 0) == 0;
+    const bool blackClaims = claim == "Black mates!" || claim.rfind("0-1", 0) == 0;
     if (result.empty())
         return (whiteClaims && SideToMove == kWhite) || (blackClaims && SideToMove == kBlack)
                    ? MateInOne()
@@ -367,147 +155,172 @@ Answer AwaitMove(Engine& engine, long timeoutMs, const std::regex& moveLine, std
 }
 
 // Sends "ping" and reads up to its "pong", dropping anything left from the
-// last game. False when the engine does not answer.
-bool Synchronise(Engine& engine, int number) {
+// last game; a move met on the way was made with no turn to move, and is
+// counted in `strays`. False when the engine does not answer.
+bool Synchronise(Engine& engine, int number, const std::regex& moveLine, int& strays) {
     engine.Send("ping " + std::to_string(number) + "\n");
     const std::string pong = "pong " + std::to_string(number);
     std::string line;
     for (;;) {
         if (engine.ReadLine(line, 30000) != Read::kLine) return false;
         if (line.find(pong) != std::string::npos) return true;
+        if (std::regex_match(line, moveLine)) strays++;
     }
 }
 
 // ---------------------------------------------------------------------------
-// The two modes
+// The game modes
 // ---------------------------------------------------------------------------
 
-int XboardSoak(const std::string& binaryA, const std::string& binaryB, int games, int baseSeconds,
-               unsigned seed) {
-    static const std::regex kMoveLine(R"(^\d+\. \.\.\. ([a-h][1-8][a-h][1-8][nbrq]?)$)");
-    std::mt19937 random(seed);
+// "level MPS MIN:SEC INC" for a time control; the base in whole seconds, the
+// increment with its fraction.
+std::string LevelCommand(const TimeControl& control) {
+    const long seconds = control.baseMs / 1000;
+    char text[96];
+    std::snprintf(text, sizeof text, "level %d %ld:%02ld %ld.%02ld\n", control.movesPerSession,
+                  seconds / 60, seconds % 60, control.incrementMs / 1000,
+                  control.incrementMs % 1000 / 10);
+    return text;
+}
+
+// xboard games. With "hard" the engines think on the opponent's time: an
+// engine's move comes only after the opponent's move has been sent to it,
+// so its clock runs from that send, as without pondering.
+int XboardSoak(const MatchSettings& settings) {
+    static const std::regex kMoveLine(R"(^(?:move|\d+\. \.\.\.) ([a-h][1-8][a-h][1-8][nbrq]?)$)");
+    std::mt19937 random(settings.seed);
     Referee referee;
     Tally tally;
-    Engine engineA(binaryA, {"xboard"}), engineB(binaryB, {"xboard"});
+    Openings openings;
+    std::string error;
+    if (!settings.positions.empty() && !openings.Load(settings.positions, error)) {
+        std::fprintf(stderr, "soak: %s\n", error.c_str());
+        return 2;
+    }
+    const TimeControl& control = settings.clock;
+    Engine engineA(settings.engineA, {"xboard"}), engineB(settings.engineB, {"xboard"});
     Engine* engines[2] = {&engineA, &engineB};
     bool running = false;
 
-    for (int game = 0; game < games; game++) {
+    for (int game = 0; game < settings.games; game++) {
         // 1. Fresh engines after a failure; both told about the new game.
         if (!running) {
-            engineA.Stop();
-            engineB.Stop();
-            if (!engineA.Start() || !engineB.Start()) return 2;
+            for (Engine* e : engines) {
+                e->Stop();
+                if (!e->Start()) return 2;
+                e->Send("xboard\nprotover 2\n");
+            }
             running = true;
         }
-        const std::string fen = RandomOpening(random, referee);
-        const int minutes = baseSeconds / 60, seconds = baseSeconds % 60;
-        char level[64];
-        std::snprintf(level, sizeof level, "level 0 %d:%02d 0\n", minutes, seconds);
+        const auto gameStarted = Clock::now();
+        const Line opening = openings.Next(random, referee);
+        const Line start{opening.moves.empty() ? opening.fen : referee.Fen(), {}};
         bool ready = true;
+        int strays = 0;
         for (Engine* e : engines) {
-            e->Send("new\n" + std::string(level) + "setboard " + fen + "\n");
-            ready = ready && Synchronise(*e, game);
+            e->Send("new\n" + std::string(settings.ponder ? "hard\n" : "easy\n") +
+                    LevelCommand(control) + "setboard " + start.fen + "\n");
+            ready = ready && Synchronise(*e, game, kMoveLine, strays);
         }
-        if (!ready) {
-            tally.crashes++;
-            Report("no answer to ping", fen, {}, "");
+        if (!ready || strays > 0) {
+            (ready ? tally.disorder : tally.crashes)++;
+            Report(ready ? "move with no turn to move" : "no answer to ping", start, "");
             running = false;
             continue;
         }
-        referee.Begin(fen);
+        referee.Begin(start.fen);
 
         // 2. Engine A plays White in even games; the side to move starts.
         Engine* player[2] = {game % 2 ? &engineB : &engineA, game % 2 ? &engineA : &engineB};
-        int clock[2] = {baseSeconds * 100, baseSeconds * 100};
-        std::vector<int> spent[2];
-        std::vector<std::string> moves;
+        long clock[2] = {control.baseMs, control.baseMs};
+        int made[2] = {0, 0};
+        std::vector<long> spent[2];
+        Line moves = start;
         std::string result;
         bool failed = false;
         std::string lastMove;
+        auto fail = [&](int& counter, const std::string& what, const std::string& detail) {
+            counter++;
+            Report(what, moves, detail);
+            failed = true;
+        };
         while (result.empty() && !failed) {
             const int side = SideToMove;
             Engine& mover = *player[side];
-            mover.Send("time " + std::to_string(clock[side]) + "\notim " +
-                       std::to_string(clock[1 - side]) + "\n" +
+            mover.Send("time " + std::to_string(clock[side] / 10) + "\notim " +
+                       std::to_string(clock[1 - side] / 10) + "\n" +
                        (lastMove.empty() ? "go" : lastMove) + "\n");
             const auto started = Clock::now();
             std::string text;
-            Answer answer = AwaitMove(mover, clock[side] * 10L + 10000, kMoveLine, text, false);
-            const int used = static_cast<int>(
-                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started)
-                    .count() /
-                10);
+            Answer answer = AwaitMove(mover, clock[side] + 10000, kMoveLine, text, false);
+            const long used = MsSince(started);
             switch (answer) {
                 case Answer::kHang:
-                    tally.hangs++;
-                    Report("hang", fen, moves, mover.Name());
-                    failed = true;
+                    fail(tally.hangs, "hang", mover.Name());
                     break;
                 case Answer::kCrash:
-                    tally.crashes++;
-                    Report("crash", fen, moves, mover.Name());
-                    failed = true;
+                    fail(tally.crashes, "crash", mover.Name());
                     break;
                 case Answer::kRejected:
-                    tally.rejected++;
-                    Report("rejected", fen, moves, text);
-                    failed = true;
+                    fail(tally.rejected, "rejected", text);
                     break;
                 case Answer::kClaim:
                     result = referee.Result();
-                    if (!ClaimHolds(text, result)) {
-                        tally.wrongClaims++;
-                        Report("wrong claim", fen, moves, text);
-                        failed = true;
-                    } else if (result.empty()) {
+                    if (!ClaimHolds(text, result))
+                        fail(tally.wrongClaims, "wrong claim", text);
+                    else if (result.empty())
                         result = text == "White mates!" ? "1-0 {White mates}" : "0-1 {Black mates}";
-                    }
                     break;
                 case Answer::kMove:
                     spent[side].push_back(used);
                     clock[side] -= used;
-                    if (clock[side] < 0) {
+                    if (clock[side] < -control.marginMs) {
                         // The clock before the move and what the side's last
                         // moves cost tell a slow move from a clock run dry.
                         std::string detail = mover.Name() + " with " +
                                              std::to_string(clock[side] + used) +
-                                             " cs left; its last moves took (cs):";
+                                             " ms left; its last moves took (ms):";
                         const size_t n = spent[side].size();
                         for (size_t i = n > 8 ? n - 8 : 0; i < n; i++)
                             detail += " " + std::to_string(spent[side][i]);
                         tally.timeLosses++;
-                        Report("time loss", fen, moves, detail);
+                        Report("time loss", moves, detail);
                         result = side == kWhite ? "0-1 {time}" : "1-0 {time}";
                         break;
                     }
+                    if (clock[side] < 0) tally.late++;
+                    clock[side] += control.incrementMs;
+                    made[side]++;
+                    if (control.movesPerSession > 0 && made[side] % control.movesPerSession == 0)
+                        clock[side] += control.baseMs;
                     if (!referee.Play(text)) {
-                        tally.illegal++;
-                        Report("illegal move " + text, fen, moves, mover.Name());
-                        failed = true;
+                        fail(tally.illegal, "illegal move " + text, mover.Name());
                         break;
                     }
-                    moves.push_back(text);
+                    moves.moves.push_back(text);
                     lastMove = text;
                     result = referee.Result();
                     break;
             }
         }
+        for (Engine* e : engines)
+            if (!failed && e->SanitizerSpoke()) fail(tally.crashes, "sanitizer report", e->Name());
         tally.games++;
         if (failed) {
             running = false;
             continue;
         }
-        tally.Score(result);
+        tally.Score(result, static_cast<int>(moves.moves.size()));
+        GameLine(settings.verbose, game, static_cast<int>(moves.moves.size()), result, gameStarted);
         for (Engine* e : engines) e->Send("result " + result + "\n");
     }
     for (Engine* e : engines) {
         if (running && !e->Stop(true)) {
             tally.crashes++;
-            Report("unclean exit", "", {}, e->Name());
+            Report("unclean exit", {}, e->Name());
         }
     }
-    tally.Print("xboard");
+    tally.Print(settings.ponder ? "xboard hard" : "xboard");
     return tally.Failures() ? 1 : 0;
 }
 
@@ -521,11 +334,18 @@ std::string PromotionOnly(std::string move) {
     return move;
 }
 
-int ConsoleSoak(const std::string& binary, int games, int depth, unsigned seed) {
+int ConsoleSoak(const std::string& binary, int games, int depth, unsigned seed,
+                const std::string& positions) {
     static const std::regex kFromTo(R"(^From: \d+   To: \d+$)");
     std::mt19937 random(seed);
     Referee referee;
     Tally tally;
+    Openings openings;
+    std::string error;
+    if (!positions.empty() && !openings.Load(positions, error)) {
+        std::fprintf(stderr, "soak: %s\n", error.c_str());
+        return 2;
+    }
     Engine engine(binary, {"-sd", std::to_string(depth)});
     bool running = false;
 
@@ -535,11 +355,14 @@ int ConsoleSoak(const std::string& binary, int games, int depth, unsigned seed) 
             if (!engine.Start()) return 2;
             running = true;
         }
-        const std::string fen = RandomOpening(random, referee);
+        const Line opening = openings.Next(random, referee);
+        const Line start{opening.moves.empty() ? opening.fen : referee.Fen(), {}};
+        const std::string& fen = start.fen;
         engine.Send("new\nsetboard " + fen + "\n");
-        if (!Synchronise(engine, game)) {
-            tally.crashes++;
-            Report("no answer to ping", fen, {}, "");
+        int strays = 0;
+        if (!Synchronise(engine, game, kFromTo, strays) || strays > 0) {
+            (strays > 0 ? tally.disorder : tally.crashes)++;
+            Report(strays > 0 ? "move with no turn to move" : "no answer to ping", start, "");
             running = false;
             continue;
         }
@@ -554,15 +377,15 @@ int ConsoleSoak(const std::string& binary, int games, int depth, unsigned seed) 
             Answer answer = AwaitMove(engine, 60000, kFromTo, text, true);
             if (answer == Answer::kHang) {
                 tally.hangs++;
-                Report("hang", fen, moves, binary);
+                Report("hang", Line{fen, moves}, binary);
                 failed = true;
             } else if (answer == Answer::kCrash) {
                 tally.crashes++;
-                Report("crash", fen, moves, binary);
+                Report("crash", Line{fen, moves}, binary);
                 failed = true;
             } else if (answer == Answer::kRejected) {
                 tally.rejected++;
-                Report("rejected", fen, moves, text);
+                Report("rejected", Line{fen, moves}, text);
                 failed = true;
             } else if (answer == Answer::kClaim) {
                 // At the console a draw that the engine's own move makes (the
@@ -572,7 +395,7 @@ int ConsoleSoak(const std::string& binary, int games, int depth, unsigned seed) 
                     AwaitMove(engine, 5000, kFromTo, text, true) == Answer::kMove) {
                     if (!referee.Play(PromotionOnly(text))) {
                         tally.illegal++;
-                        Report("illegal move " + text, fen, moves, binary);
+                        Report("illegal move " + text, Line{fen, moves}, binary);
                         failed = true;
                         continue;
                     }
@@ -581,14 +404,14 @@ int ConsoleSoak(const std::string& binary, int games, int depth, unsigned seed) 
                 result = referee.Result();
                 if (!ClaimHolds(claim, result)) {
                     tally.wrongClaims++;
-                    Report("wrong claim", fen, moves, claim);
+                    Report("wrong claim", Line{fen, moves}, claim);
                     failed = true;
                 } else if (result.empty()) {
                     result = claim == "White mates!" ? "1-0 {White mates}" : "0-1 {Black mates}";
                 }
             } else if (!referee.Play(PromotionOnly(text))) {
                 tally.illegal++;
-                Report("illegal move " + text, fen, moves, binary);
+                Report("illegal move " + text, Line{fen, moves}, binary);
                 failed = true;
             } else {
                 moves.push_back(text.substr(0, 4));
@@ -600,32 +423,149 @@ int ConsoleSoak(const std::string& binary, int games, int depth, unsigned seed) 
             running = false;
             continue;
         }
-        tally.Score(result);
+        tally.Score(result, static_cast<int>(moves.size()));
     }
     if (running && !engine.Stop(true)) {
         tally.crashes++;
-        Report("unclean exit", "", {}, binary);
+        Report("unclean exit", {}, binary);
     }
     tally.Print("console");
     return tally.Failures() ? 1 : 0;
 }
 
+// The words of the command line: the positional ones in order, and the
+// options ("--name value", or "--hard" alone).
+struct Arguments {
+    std::vector<std::string> words;
+    std::map<std::string, std::string> options;
+
+    bool Parse(const std::vector<std::string>& args) {
+        for (size_t i = 0; i < args.size(); i++) {
+            if (args[i].rfind("--", 0) != 0) {
+                words.push_back(args[i]);
+            } else if (args[i] == "--hard" || args[i] == "--verbose") {
+                options[args[i]] = "1";
+            } else if (i + 1 < args.size()) {
+                options[args[i]] = args[i + 1];
+                i++;
+            } else {
+                return false;
+            }
+        }
+        return true;
+    }
+    std::string Option(const std::string& name) const {
+        const auto found = options.find(name);
+        return found == options.end() ? "" : found->second;
+    }
+};
+
+bool ToInt(const std::string& text, int& value) {
+    char* end = nullptr;
+    const long number = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || number < 0 || number > 1000000) return false;
+    value = static_cast<int>(number);
+    return true;
+}
+
+bool ToSeed(const std::string& text, unsigned& seed) {
+    char* end = nullptr;
+    const unsigned long number = std::strtoul(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0') return false;
+    seed = static_cast<unsigned>(number);
+    return true;
+}
+
+// The options the game modes share; false when one is malformed.
+bool GameOptions(const Arguments& args, MatchSettings& settings) {
+    settings.positions = args.Option("--positions");
+    settings.ponder = settings.ponder || !args.Option("--hard").empty();
+    settings.verbose = !args.Option("--verbose").empty();
+    const std::string inc = args.Option("--inc"), mps = args.Option("--mps"),
+                      margin = args.Option("--margin");
+    if (!inc.empty() && !SecondsToMs(inc, settings.clock.incrementMs)) return false;
+    if (!mps.empty() && !ToInt(mps, settings.clock.movesPerSession)) return false;
+    int marginMs = static_cast<int>(settings.clock.marginMs);
+    if (!margin.empty() && !ToInt(margin, marginMs)) return false;
+    settings.clock.marginMs = marginMs;
+    return true;
+}
+
+int Usage() {
+    std::fprintf(
+        stderr,
+        "usage: soak xboard ENGINE_A ENGINE_B GAMES BASE_SECONDS [SEED]\n"
+        "                   [--inc S] [--mps N] [--hard] [--positions FILE] [--margin MS]\n"
+        "                   [--verbose]\n"
+        "       soak uci ENGINE_A ENGINE_B GAMES BASE_SECONDS INC_SECONDS [ponder] [SEED]\n"
+        "                   [--mps N] [--positions FILE] [--margin MS] [--verbose]\n"
+        "       soak console ENGINE GAMES DEPTH [SEED] [--positions FILE]\n"
+        "       soak analysis-uci ENGINE SESSIONS [SEED] [--positions FILE]\n"
+        "       soak analysis-xboard ENGINE SESSIONS [SEED] [--positions FILE]\n");
+    return 2;
+}
+
+int Run(const Arguments& args) {
+    const std::vector<std::string>& w = args.words;
+    if (w.empty()) return Usage();
+    const std::string& mode = w[0];
+    // Each mode takes only the options it knows.
+    const bool game = mode == "xboard" || mode == "uci";
+    for (const auto& [name, value] : args.options)
+        if (name != "--positions" &&
+            (!game || (name != "--inc" && name != "--mps" && name != "--hard" &&
+                       name != "--margin" && name != "--verbose")))
+            return Usage();
+    MatchSettings settings;
+    if (mode == "xboard" && (w.size() == 5 || w.size() == 6)) {
+        settings.engineA = w[1];
+        settings.engineB = w[2];
+        int base = 0;
+        if (!ToInt(w[3], settings.games) || !ToInt(w[4], base)) return Usage();
+        if (w.size() == 6 && !ToSeed(w[5], settings.seed)) return Usage();
+        settings.clock.baseMs = base * 1000L;
+        if (!GameOptions(args, settings)) return Usage();
+        return XboardSoak(settings);
+    }
+    if (mode == "uci" && w.size() >= 6 && w.size() <= 8) {
+        settings.engineA = w[1];
+        settings.engineB = w[2];
+        if (!ToInt(w[3], settings.games) || !SecondsToMs(w[4], settings.clock.baseMs) ||
+            !SecondsToMs(w[5], settings.clock.incrementMs))
+            return Usage();
+        size_t next = 6;
+        if (next < w.size() && w[next] == "ponder") settings.ponder = true, next++;
+        if (next < w.size() && !ToSeed(w[next++], settings.seed)) return Usage();
+        if (next != w.size() || !args.Option("--hard").empty() || !args.Option("--inc").empty())
+            return Usage();
+        if (!GameOptions(args, settings)) return Usage();
+        return UciSoak(settings);
+    }
+    if (mode == "console" && (w.size() == 4 || w.size() == 5)) {
+        int games = 0, depth = 0;
+        unsigned seed = 1;
+        if (!ToInt(w[2], games) || !ToInt(w[3], depth)) return Usage();
+        if (w.size() == 5 && !ToSeed(w[4], seed)) return Usage();
+        return ConsoleSoak(w[1], games, depth, seed, args.Option("--positions"));
+    }
+    if ((mode == "analysis-uci" || mode == "analysis-xboard") && (w.size() == 3 || w.size() == 4)) {
+        int sessions = 0;
+        unsigned seed = 1;
+        if (!ToInt(w[2], sessions)) return Usage();
+        if (w.size() == 4 && !ToSeed(w[3], seed)) return Usage();
+        const std::string positions = args.Option("--positions");
+        return mode == "analysis-uci" ? UciAnalysisSoak(w[1], sessions, seed, positions)
+                                      : XboardAnalysisSoak(w[1], sessions, seed, positions);
+    }
+    return Usage();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
     signal(SIGPIPE, SIG_IGN);
     velmorant::InitHashCodes();
-    if (args.size() >= 5 && args[0] == "xboard") {
-        unsigned seed = args.size() > 5 ? static_cast<unsigned>(std::stoul(args[5])) : 1;
-        return XboardSoak(args[1], args[2], std::stoi(args[3]), std::stoi(args[4]), seed);
-    }
-    if (args.size() >= 4 && args[0] == "console") {
-        unsigned seed = args.size() > 4 ? static_cast<unsigned>(std::stoul(args[4])) : 1;
-        return ConsoleSoak(args[1], std::stoi(args[2]), std::stoi(args[3]), seed);
-    }
-    std::fprintf(stderr,
-                 "usage: soak xboard ENGINE_A ENGINE_B GAMES BASE_SECONDS [SEED]\n"
-                 "       soak console ENGINE GAMES DEPTH [SEED]\n");
-    return 2;
+    Arguments args;
+    if (!args.Parse(std::vector<std::string>(argv + 1, argv + argc))) return Usage();
+    return Run(args);
 }

@@ -83,7 +83,8 @@ Read ReadLine(int fd, std::string& pending, std::string& line, long timeoutMs) {
             return Read::kLine;
         }
         if (fd < 0) return Read::kClosed;
-        const long left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        // Rounded up: a wait of a millisecond still looks into the pipe.
+        const long left = std::chrono::ceil<std::chrono::milliseconds>(
                               deadline - std::chrono::steady_clock::now())
                               .count();
         if (left <= 0) return Read::kTimeout;
