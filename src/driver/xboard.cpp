@@ -369,17 +369,22 @@ bool PonderTurn(int& score) {
     TimePerMove = kNoBudget;
     TimeCheckInterval = kCheckNodes;
     Running = SearchKind::kPonder;
-    score = EngineTurn();
+    const int pondered = EngineTurn();
     const bool missed = Running == SearchKind::kPonder && PonderMissed;
     Running = SearchKind::kNone;
     StopNow = false;
     SearchTime = SavedSearchTime;
     MoveTimeHundredths = SavedMoveTime;
     PonderHitAt = -1;
-    if (!missed) return true;
+    if (!missed) {
+        score = pondered;
+        return true;
+    }
 
     // 4. Another reply: take back the expected one (and the move the search
-    // left on the board), and let the turn read what came.
+    // left on the board), and let the turn read what came. The score of
+    // that search is of a game that did not happen: a mate found there must
+    // not end the real one.
     TakeBackMoves(1);
     TimeLeft += MoveTime;
     GameInProgress = 1;

@@ -374,6 +374,51 @@ TEST(XboardVersion2, PonderingAnswersTheExpectedReplyAndSurvivesAnother) {
     EXPECT_EQ(engine.Finish(), 0);
 }
 
+TEST(XboardVersion2, AMateFoundAfterTheExpectedReplyEndsNoGameWhenAnotherComes) {
+    // White mates in two whatever Black does. Pondering on the reply it
+    // expects, the engine shows the mate it has found there; another reply
+    // comes, and the game goes on to the mate that reply allows, with no
+    // result before it.
+    const std::string kMateInTwo = "7k/8/5K2/p7/8/8/8/4R3 w - - 0 1";
+    EngineProcess engine({"xboard"});
+    const std::vector<std::string> start = {
+        "xboard",     "protover 2", "new", "hard", "post", "level 0 2 0", "setboard " + kMateInTwo,
+        "time 12000", "otim 12000", "go"};
+    for (const std::string& line : start) engine.Send(line);
+    std::vector<std::string> lines = ReadUntil(engine, "move ");
+    ASSERT_EQ(lines.back().rfind("move ", 0), 0u);
+    std::vector<std::string> game = {lines.back().substr(5)};
+    ASSERT_FALSE(ReadUntil(engine, "2 100001 ").back().empty());
+    engine.Send("hint");
+    lines = ReadUntil(engine, "Hint: ");
+    ASSERT_EQ(lines.back().rfind("Hint: ", 0), 0u);
+    const std::string expected = lines.back().substr(6);
+    std::string other;
+    for (const char* candidate : {"a5a4", "h8g8", "h8h7", "h8g7"}) {
+        testing::ReplayStart(kMateInTwo.c_str());
+        if (candidate != expected && testing::ReplayMove(game[0]) &&
+            testing::ReplayMove(candidate)) {
+            other = candidate;
+            break;
+        }
+    }
+    ASSERT_FALSE(other.empty());
+    game.push_back(other);
+    engine.Send("time 11000");
+    engine.Send("otim 12000");
+    engine.Send(other);
+    lines = ReadUntil(engine, "move ");
+    for (const std::string& line : lines) EXPECT_EQ(line.find("mates"), std::string::npos) << line;
+    ASSERT_EQ(lines.back().rfind("move ", 0), 0u);
+    game.push_back(lines.back().substr(5));
+    testing::ReplayStart(kMateInTwo.c_str());
+    for (const std::string& move : game) ASSERT_TRUE(testing::ReplayMove(move)) << move;
+    EXPECT_TRUE(testing::ReplayGameOver());
+    EXPECT_EQ(ReadUntil(engine, "White mates!").back(), "White mates!");
+    engine.Send("quit");
+    EXPECT_EQ(engine.Finish(), 0);
+}
+
 TEST(XboardVersion2, AMoveAfterAStrayAnalyzeIsNotAnswered) {
     EngineRun run = Session(std::string(kHandshake) + "new\nanalyze\ne2e4\nexit\nping 1\nquit\n");
     size_t pong = run.out.find("pong 1");
