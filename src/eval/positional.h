@@ -4,6 +4,8 @@
 // safety and endgame terms use afterwards.
 #pragma once
 
+#include <cstdint>
+
 namespace velmorant {
 
 // ---------------------------------------------------------------------------
@@ -35,8 +37,33 @@ constexpr int TrappedPiecePenalty = 1625;
 extern int WhiteSpaceValue;  // positional sum in White's favour
 extern int BlackSpaceValue;  // positional sum in Black's favour
 
-extern int WAttacks[64];  // white pieces reaching each square
-extern int BAttacks[64];  // black pieces reaching each square
+// How many men of one colour reach each square, counted in binary across
+// five sets of squares: bit n of plane k is bit k of square n's count. Adding
+// the squares one man reaches is a few logical operations for all 64 squares.
+struct AttackCounts {
+    std::uint64_t plane[5];
+
+    void Clear() { plane[0] = plane[1] = plane[2] = plane[3] = plane[4] = 0; }
+    // One more man reaches each square of the set.
+    void Add(std::uint64_t squares) {
+        for (std::uint64_t& bits : plane) {
+            const std::uint64_t carry = bits & squares;
+            bits ^= squares;
+            squares = carry;
+        }
+    }
+    // The count on one square.
+    int On(int square) const {
+        int count = 0;
+        for (int k = 0; k < 5; k++) count |= static_cast<int>((plane[k] >> square) & 1) << k;
+        return count;
+    }
+    // The squares at least one man reaches: those whose count is worth reading.
+    std::uint64_t Reached() const { return plane[0] | plane[1] | plane[2] | plane[3] | plane[4]; }
+};
+
+extern AttackCounts WAttacks;  // white pieces and king reaching each square
+extern AttackCounts BAttacks;  // black pieces and king reaching each square
 extern int WTropism;      // closeness of White's pieces to the black king
 extern int BTropism;      // closeness of Black's pieces to the white king
 extern int WMajorsOn7th;  // white rooks and queens on the seventh rank
