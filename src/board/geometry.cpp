@@ -16,6 +16,7 @@ int KingMoves[64][8];
 std::uint64_t RayBits[64][8];
 std::uint64_t KnightBits[64];
 std::uint64_t KingBits[64];
+int LineDirection[64][64];
 
 std::uint64_t SquareBit[64];
 std::uint64_t FileMask[8];
@@ -141,13 +142,17 @@ void BuildMoveTables() {
         BuildKingMoves(sq);
     }
 
-    // The sets, from the lists.
+    // The sets and the line directions, from the lists.
     for (int sq = 0; sq < 64; sq++) {
         KnightBits[sq] = KingBits[sq] = 0;
+        for (int& d : LineDirection[sq]) d = -1;
         for (int d = 0; d < 8; d++) {
             RayBits[sq][d] = 0;
-            for (int t : QueenRays[sq][d])
-                if (t >= 0) RayBits[sq][d] |= std::uint64_t{1} << t;
+            for (int t : QueenRays[sq][d]) {
+                if (t < 0) continue;
+                RayBits[sq][d] |= std::uint64_t{1} << t;
+                LineDirection[sq][t] = d;
+            }
         }
         for (int t : KnightMoves[sq])
             if (t >= 0) KnightBits[sq] |= std::uint64_t{1} << t;

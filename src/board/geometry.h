@@ -25,6 +25,9 @@ extern int KingMoves[64][8];
 extern std::uint64_t RayBits[64][8];
 extern std::uint64_t KnightBits[64];
 extern std::uint64_t KingBits[64];
+// The QueenRays direction that leads from the first square to the second,
+// or -1 when they share no rank, file or diagonal.
+extern int LineDirection[64][64];
 
 extern std::uint64_t SquareBit[64];
 extern std::uint64_t FileMask[8];

@@ -82,6 +82,14 @@ bool KingAttacked(int side) {
     return SquareAttacked(KingSquare(side), side) != 0;
 }
 
+// Whether the move (from, to, kind) just made left side's king attacked. Out
+// of check, a move by another piece than the king can only open the line
+// through its from-square, which is all that is looked at then.
+bool MoveLeftKingAttacked(int side, bool wasInCheck, int from, int to, int kind) {
+    if (wasInCheck || KingSquare(side) == to || kind == kEnPassant) return KingAttacked(side);
+    return DiscoveredAttack(side, from) != 0;
+}
+
 // Reads the clock once the node count since the last reading reaches the
 // interval; sets TimeUp and returns true when the move's budget is spent.
 bool ClockExpired() {
@@ -450,7 +458,7 @@ int AlphaBeta(int side, int depth, int ply, int plyLimit, int alpha, int beta, i
         PrefetchHash(child.keys.key2, other);
 
         // 11.3 A move that leaves the king attacked is skipped.
-        if (!KingAttacked(side)) {
+        if (!MoveLeftKingAttacked(side, inCheck, from, to, kind)) {
             // 11.4 Count it.
             NodesSearched++;
             TimeCheckNodes++;
@@ -586,7 +594,7 @@ int RootSearch(int initDepth, int& best, int alpha, int beta, int& legalCount, i
         const ChildState child = MakeSearchMove(side, 0, i, rootKeys, false, CastleFlags, undo);
         PrefetchHash(child.keys.key2, other);
 
-        if (KingAttacked(side)) {
+        if (MoveLeftKingAttacked(side, inCheck, from, to, kind)) {
             // 5.3 Illegal: sorts behind every legal move next iteration.
             MoveStack.score[0][i] = -kMateScore;
         } else {
