@@ -132,6 +132,7 @@ struct View {
         return kWhiteSide ? BKnights + BBishops + BRooks + BQueens
                           : WKnights + WBishops + WRooks + WQueens;
     }
+    static std::uint64_t OwnMen() { return kWhiteSide ? WManSet : BManSet; }
     static std::uint64_t EnemyMen() { return kWhiteSide ? BManSet : WManSet; }
     // An enemy pawn on the square that is `whiteSquare` from this side's view.
     static bool EnemyPawnOn(int whiteSquare) { return Board[whiteSquare ^ kFlip] == kEnemyPawn; }
@@ -208,10 +209,10 @@ int Outpost(int s, int rs) {
 // 1-4. Pawn: placement, and for a file with a passed pawn the blockade by
 // an enemy minor piece and the connected or protected passer bonus.
 template <int kColour>
-void ScorePawn(int s, int ownScale, int enemyScale) {
+void ScorePawn(int s, const int* placement, int ownScale, int enemyScale) {
     using V = View<kColour>;
     const int rs = s ^ V::kFlip, f = FileOf(s), r = RankOf(rs);
-    V::Space() += V::EnemyPieces() < 3 ? PawnTableEnd[rs] : PawnTableMid[rs];
+    V::Space() += placement[rs];
     const int* passedOnFile = V::OwnPassedOnFile();
     if (passedOnFile[f] == 0) return;
 
@@ -335,11 +336,8 @@ void ScoreKing(int s) {
 }
 
 template <int kColour>
-void ScorePiece(int s, int code, int ownScale, int enemyScale) {
+void ScorePiece(int s, int code) {
     switch (kColour == kWhite ? code : code - BPAWN) {
-        case WPAWN:
-            ScorePawn<kColour>(s, ownScale, enemyScale);
-            break;
         case WKNIGHT:
             ScoreKnight<kColour>(s, code);
             break;
@@ -353,9 +351,25 @@ void ScorePiece(int s, int code, int ownScale, int enemyScale) {
             ScoreQueen<kColour>(s, code);
             break;
         default:
-            ScoreKing<kColour>(s);
             break;
     }
+}
+
+// Every man of one colour once: the pawns (with the placement table the
+// enemy's remaining pieces call for), the other pieces, the king.
+template <int kColour>
+void ScoreMen(int ownScale, int enemyScale) {
+    using V = View<kColour>;
+    const int* placement = V::EnemyPieces() < 3 ? PawnTableEnd : PawnTableMid;
+    for (std::uint64_t pawns = V::OwnPawns(); pawns != 0; pawns &= pawns - 1)
+        ScorePawn<kColour>(LowestSquare(pawns), placement, ownScale, enemyScale);
+    const int king = V::OwnKing();
+    std::uint64_t pieces = V::OwnMen() & ~V::OwnPawns() & ~SquareBit[king];
+    for (; pieces != 0; pieces &= pieces - 1) {
+        const int s = LowestSquare(pieces);
+        ScorePiece<kColour>(s, Board[s]);
+    }
+    ScoreKing<kColour>(king);
 }
 
 }  // namespace
@@ -371,13 +385,9 @@ void SpaceEval(int castle) {
     const int wScale = (WPieceMaterial >> 10) + 1;
     const int bScale = (BPieceMaterial >> 10) + 1;
 
-    // 2-3. Every piece once, White's and Black's slots in turn.
-    for (int slot = 0; slot < kPieceSlots; slot++) {
-        int w = WPieceList[slot];
-        if (w >= 0 && IsWhitePiece(Board[w])) ScorePiece<kWhite>(w, Board[w], wScale, bScale);
-        int b = BPieceList[slot];
-        if (b >= 0 && IsBlackPiece(Board[b])) ScorePiece<kBlack>(b, Board[b], bScale, wScale);
-    }
+    // 2-3. Every man once, from the sets of the last PostEval.
+    ScoreMen<kWhite>(wScale, bScale);
+    ScoreMen<kBlack>(bScale, wScale);
 
     // 4. King safety and endgame terms.
     SpaceEvalClosing(castle);

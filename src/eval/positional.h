@@ -1,5 +1,5 @@
-// SpaceEval: the positional half of the static score. One pass over both
-// piece lists scores placement, mobility, outposts, files, diagonals and the
+// SpaceEval: the positional half of the static score. One pass over the men of
+// each side scores placement, mobility, outposts, files, diagonals and the
 // piece-dependent passed-pawn terms, and fills the attack maps that the king
 // safety and endgame terms use afterwards.
 #pragma once
