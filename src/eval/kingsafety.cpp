@@ -135,17 +135,21 @@ void SpaceEvalClosing(int castle) {
     if (BPawnListLen == 0) BlackSpaceValue -= kNoPawns;
 
     // 2. Control of the pawns on files with a passed pawn (a pawn nobody
-    // reaches adds nothing).
+    // reaches adds nothing, and a side without passers has no such file).
     const std::uint64_t contested = WAttacks.Reached() | BAttacks.Reached();
-    for (int i = 0; i < BPawnListLen; i++) {
-        int q = BPawnList[i];
-        if (BPassedOnFile[FileOf(q)] > 0 && (contested & SquareBit[q]))
-            WhiteSpaceValue += kPassedFilePressure * (WAttacks.On(q) - BAttacks.On(q));
+    if (BPassedCount > 0) {
+        for (int i = 0; i < BPawnListLen; i++) {
+            int q = BPawnList[i];
+            if (BPassedOnFile[FileOf(q)] > 0 && (contested & SquareBit[q]))
+                WhiteSpaceValue += kPassedFilePressure * (WAttacks.On(q) - BAttacks.On(q));
+        }
     }
-    for (int i = 0; i < WPawnListLen; i++) {
-        int q = WPawnList[i];
-        if (WPassedOnFile[FileOf(q)] > 0 && (contested & SquareBit[q]))
-            BlackSpaceValue += kPassedFilePressure * (BAttacks.On(q) - WAttacks.On(q));
+    if (WPassedCount > 0) {
+        for (int i = 0; i < WPawnListLen; i++) {
+            int q = WPawnList[i];
+            if (WPassedOnFile[FileOf(q)] > 0 && (contested & SquareBit[q]))
+                BlackSpaceValue += kPassedFilePressure * (BAttacks.On(q) - WAttacks.On(q));
+        }
     }
 
     // 3. Bishop pair.

@@ -4,6 +4,7 @@
 // safety and endgame terms use afterwards.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace velmorant {
@@ -75,13 +76,22 @@ extern int BKingSquare;   // the black king, read at the start
 // Routines
 // ---------------------------------------------------------------------------
 
-// King distance: the larger of the file and the rank difference.
+// King distance: the larger of the file and the rank difference, looked up
+// in a table the compiler fills (the tropism terms ask for it of every piece).
+inline constexpr auto kKingDistance = [] {
+    std::array<std::array<std::uint8_t, 64>, 64> table{};
+    for (int a = 0; a < 64; a++) {
+        for (int b = 0; b < 64; b++) {
+            const int df = (a & 7) > (b & 7) ? (a & 7) - (b & 7) : (b & 7) - (a & 7);
+            const int dr = (a >> 3) > (b >> 3) ? (a >> 3) - (b >> 3) : (b >> 3) - (a >> 3);
+            table[a][b] = static_cast<std::uint8_t>(df > dr ? df : dr);
+        }
+    }
+    return table;
+}();
+
 inline int Distance(int a, int b) {
-    int df = (a & 7) - (b & 7);
-    int dr = (a >> 3) - (b >> 3);
-    if (df < 0) df = -df;
-    if (dr < 0) dr = -dr;
-    return df > dr ? df : dr;
+    return kKingDistance[a][b];
 }
 
 // Fills WhiteSpaceValue and BlackSpaceValue for the position of the last
