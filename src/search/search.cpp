@@ -108,6 +108,16 @@ bool ClockExpired() {
     return false;
 }
 
+// The material balance for side (0 White, otherwise Black): the sum
+// MaterialCount takes over the piece lists, read from the piece counts that
+// make and unmake keep (the kings, one a side, cancel out).
+int MaterialBalance(int side) {
+    int balance = 0;
+    for (int code = WPAWN; code <= WQUEEN; code++)
+        balance += (PieceCount[code] - PieceCount[code + BPAWN]) * PieceValue[code];
+    return side ? -balance : balance;
+}
+
 // Material value of a piece taken, as the game record notes it; nothing
 // taken (-1) is worth 0.
 int TakenValue(int code) {
@@ -475,7 +485,7 @@ int AlphaBeta(int side, int depth, int ply, int plyLimit, int alpha, int beta, i
                                   1;
             int reduction = 0;
             if (wholeDepth == 8 && pawnPushExtension == 0 && mateThreatExtension == 0 && !inCheck &&
-                !KingAttacked(other) && MaterialCount(side) + LazyMargin < alpha)
+                !KingAttacked(other) && MaterialBalance(side) + LazyMargin < alpha)
                 reduction = 4;
             const int childDepth = depth - 4 + extension - reduction;
 
