@@ -153,7 +153,8 @@ const CentreRings kCentreRings = [] {
 
 int CentreWeightOf(std::uint64_t squares) {
     return PopCount(squares) + PopCount(squares & kCentreRings.atLeast[2]) +
-           PopCount(squares & kCentreRings.atLeast[3]) + PopCount(squares & kCentreRings.atLeast[4]);
+           PopCount(squares & kCentreRings.atLeast[3]) +
+           PopCount(squares & kCentreRings.atLeast[4]);
 }
 
 // Mobility over the squares a piece reaches (for a slider each ray up to and

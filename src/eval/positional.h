@@ -65,12 +65,12 @@ struct AttackCounts {
 
 extern AttackCounts WAttacks;  // white pieces and king reaching each square
 extern AttackCounts BAttacks;  // black pieces and king reaching each square
-extern int WTropism;      // closeness of White's pieces to the black king
-extern int BTropism;      // closeness of Black's pieces to the white king
-extern int WMajorsOn7th;  // white rooks and queens on the seventh rank
-extern int BMajorsOn2nd;  // black rooks and queens on the second rank
-extern int WKingSquare;   // the white king, read at the start
-extern int BKingSquare;   // the black king, read at the start
+extern int WTropism;           // closeness of White's pieces to the black king
+extern int BTropism;           // closeness of Black's pieces to the white king
+extern int WMajorsOn7th;       // white rooks and queens on the seventh rank
+extern int BMajorsOn2nd;       // black rooks and queens on the second rank
+extern int WKingSquare;        // the white king, read at the start
+extern int BKingSquare;        // the black king, read at the start
 
 // ---------------------------------------------------------------------------
 // Routines
