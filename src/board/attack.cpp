@@ -65,4 +65,21 @@ int InCheck(int colour) {
     return SquareAttacked(KingSquare(colour), colour ? 1 : 0);
 }
 
+int DiscoveredAttack(int colour, int from) {
+    const int king = KingSquare(colour);
+    const int d = LineDirection[king][from];
+    if (d < 0) return 0;
+    // The first man along the line decides: an enemy queen, or an enemy
+    // bishop on a diagonal (directions 0-3), or rook on a file or rank.
+    const int base = colour == 1 ? 0 : 6;
+    const int slider = (d < 4 ? WBISHOP : WROOK) + base, queen = WQUEEN + base;
+    for (int t : QueenRays[king][d]) {
+        if (t < 0) break;
+        const int code = Board[t];
+        if (code == EMPTY) continue;
+        return code == queen || code == slider;
+    }
+    return 0;
+}
+
 }  // namespace velmorant

@@ -13,6 +13,10 @@ int BishopRays[64][4][7];
 int RookRays[64][4][7];
 int KnightMoves[64][8];
 int KingMoves[64][8];
+std::uint64_t RayBits[64][8];
+std::uint64_t KnightBits[64];
+std::uint64_t KingBits[64];
+int LineDirection[64][64];
 
 std::uint64_t SquareBit[64];
 std::uint64_t FileMask[8];
@@ -136,6 +140,24 @@ void BuildMoveTables() {
         for (int i = 0; i < 8; i++)
             KnightMoves[sq][i] = StepTarget(sq, kKnightSteps[i].offset, kKnightSteps[i].rankDelta);
         BuildKingMoves(sq);
+    }
+
+    // The sets and the line directions, from the lists.
+    for (int sq = 0; sq < 64; sq++) {
+        KnightBits[sq] = KingBits[sq] = 0;
+        for (int& d : LineDirection[sq]) d = -1;
+        for (int d = 0; d < 8; d++) {
+            RayBits[sq][d] = 0;
+            for (int t : QueenRays[sq][d]) {
+                if (t < 0) continue;
+                RayBits[sq][d] |= std::uint64_t{1} << t;
+                LineDirection[sq][t] = d;
+            }
+        }
+        for (int t : KnightMoves[sq])
+            if (t >= 0) KnightBits[sq] |= std::uint64_t{1} << t;
+        for (int t : KingMoves[sq])
+            if (t >= 0) KingBits[sq] |= std::uint64_t{1} << t;
     }
 }
 

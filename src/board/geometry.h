@@ -20,6 +20,14 @@ extern int RookRays[64][4][7];
 extern int KnightMoves[64][8];
 // King neighbours; edge squares list fewer, then kEndOfList.
 extern int KingMoves[64][8];
+// The same as sets of squares: each queen ray, in QueenRays' direction
+// order, and the knight and king targets.
+extern std::uint64_t RayBits[64][8];
+extern std::uint64_t KnightBits[64];
+extern std::uint64_t KingBits[64];
+// The QueenRays direction that leads from the first square to the second,
+// or -1 when they share no rank, file or diagonal.
+extern int LineDirection[64][64];
 
 extern std::uint64_t SquareBit[64];
 extern std::uint64_t FileMask[8];
@@ -38,7 +46,8 @@ extern int DiagonalNumber[64][2];
 // order (king in slot 9). Touches nothing else.
 void SetUpStartPosition();
 
-// Builds the sliding rays and the knight and king target lists.
+// Builds the sliding rays and the knight and king target lists, as lists and
+// as sets.
 void BuildMoveTables();
 
 // Builds the bit-set masks and the diagonal numbers.

@@ -1,6 +1,7 @@
 #include "eval/kingsafety.h"
 
 #include "board/board.h"
+#include "board/geometry.h"
 #include "eval/material.h"
 #include "eval/positional.h"
 
@@ -54,8 +55,8 @@ void ScoreKingSafety(int castle) {
     int& danger = kWhiteSide ? WKingDanger : BKingDanger;
     const int* ownFiles = kWhiteSide ? WPawnFiles : BPawnFiles;
     const int* enemyFiles = kWhiteSide ? BPawnFiles : WPawnFiles;
-    const int* ownAttacks = kWhiteSide ? WAttacks : BAttacks;
-    const int* enemyAttacks = kWhiteSide ? BAttacks : WAttacks;
+    const AttackCounts& ownAttacks = kWhiteSide ? WAttacks : BAttacks;
+    const AttackCounts& enemyAttacks = kWhiteSide ? BAttacks : WAttacks;
     const int k = kWhiteSide ? WKingSquare : BKingSquare;
     const int rk = k ^ kFlip;
     const int f = FileOf(k);
@@ -104,8 +105,10 @@ void ScoreKingSafety(int castle) {
 
     // 5. Squares around a king at home that the enemy controls.
     if (RankOf(rk) < 3) {
+        const std::uint64_t enemyReach = enemyAttacks.Reached();
         auto pressure = [&](int t) {
-            int excess = enemyAttacks[t] - ownAttacks[t];
+            if ((enemyReach & SquareBit[t]) == 0) return;
+            int excess = enemyAttacks.On(t) - ownAttacks.On(t);
             if (excess > 0) space -= kKingSquareAttacked * excess;
         };
         pressure(k + kForward);
@@ -131,16 +134,22 @@ void SpaceEvalClosing(int castle) {
     if (WPawnListLen == 0) WhiteSpaceValue -= kNoPawns;
     if (BPawnListLen == 0) BlackSpaceValue -= kNoPawns;
 
-    // 2. Control of the pawns on files with a passed pawn.
-    for (int i = 0; i < BPawnListLen; i++) {
-        int q = BPawnList[i];
-        if (BPassedOnFile[FileOf(q)] > 0)
-            WhiteSpaceValue += kPassedFilePressure * (WAttacks[q] - BAttacks[q]);
+    // 2. Control of the pawns on files with a passed pawn (a pawn nobody
+    // reaches adds nothing, and a side without passers has no such file).
+    const std::uint64_t contested = WAttacks.Reached() | BAttacks.Reached();
+    if (BPassedCount > 0) {
+        for (int i = 0; i < BPawnListLen; i++) {
+            int q = BPawnList[i];
+            if (BPassedOnFile[FileOf(q)] > 0 && (contested & SquareBit[q]))
+                WhiteSpaceValue += kPassedFilePressure * (WAttacks.On(q) - BAttacks.On(q));
+        }
     }
-    for (int i = 0; i < WPawnListLen; i++) {
-        int q = WPawnList[i];
-        if (WPassedOnFile[FileOf(q)] > 0)
-            BlackSpaceValue += kPassedFilePressure * (BAttacks[q] - WAttacks[q]);
+    if (WPassedCount > 0) {
+        for (int i = 0; i < WPawnListLen; i++) {
+            int q = WPawnList[i];
+            if (WPassedOnFile[FileOf(q)] > 0 && (contested & SquareBit[q]))
+                BlackSpaceValue += kPassedFilePressure * (BAttacks.On(q) - WAttacks.On(q));
+        }
     }
 
     // 3. Bishop pair.

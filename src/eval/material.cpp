@@ -32,6 +32,8 @@ int BlackStructureValue;
 std::uint64_t WPawnSet;
 std::uint64_t BPawnSet;
 std::uint64_t AllPawnSet;
+std::uint64_t WManSet;
+std::uint64_t BManSet;
 int WPawnFiles[8];
 int BPawnFiles[8];
 int WPawnList[16];
@@ -272,17 +274,23 @@ int PostEval(int side, int castle, int alpha, int beta) {
     std::memset(BPawnFiles, 0, sizeof BPawnFiles);
     std::memset(WWeakPawnFile, 0, sizeof WWeakPawnFile);
     std::memset(BWeakPawnFile, 0, sizeof BWeakPawnFile);
+    // The sets of all men come along for SpaceEval.
     WPawnListLen = BPawnListLen = 0;
+    WManSet = BManSet = 0;
     for (int slot = 0; slot < kPieceSlots; slot++) {
         int s = WPieceList[slot];
-        if (s < 0 || Board[s] != WPAWN) continue;
+        if (s < 0 || !IsWhitePiece(Board[s])) continue;
+        WManSet |= SquareBit[s];
+        if (Board[s] != WPAWN) continue;
         WPawnFiles[FileOf(s)]++;
         WPawnSet |= SquareBit[s];
         WPawnList[WPawnListLen++] = s;
     }
     for (int slot = 0; slot < kPieceSlots; slot++) {
         int s = BPieceList[slot];
-        if (s < 0 || Board[s] != BPAWN) continue;
+        if (s < 0 || !IsBlackPiece(Board[s])) continue;
+        BManSet |= SquareBit[s];
+        if (Board[s] != BPAWN) continue;
         BPawnFiles[FileOf(s)]++;
         BPawnSet |= SquareBit[s];
         BPawnList[BPawnListLen++] = s;

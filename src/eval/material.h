@@ -36,6 +36,8 @@ extern int BlackStructureValue;  // Black's structural total of the last full Po
 extern std::uint64_t WPawnSet;    // squares of the white pawns
 extern std::uint64_t BPawnSet;    // squares of the black pawns
 extern std::uint64_t AllPawnSet;  // squares of all pawns
+extern std::uint64_t WManSet;     // squares of every white man, pawns and king included
+extern std::uint64_t BManSet;     // squares of every black man
 extern int WPawnFiles[8];         // white pawns on each file
 extern int BPawnFiles[8];         // black pawns on each file
 extern int WPawnList[16];         // white pawn squares, in piece-list order

@@ -1,9 +1,9 @@
 #include "eval/positional.h"
 
 #include <cstdint>
-#include <cstring>
 #include <initializer_list>
 
+#include "board/bitboard.h"
 #include "board/board.h"
 #include "board/geometry.h"
 #include "eval/kingsafety.h"
@@ -77,8 +77,8 @@ const int DiagonalWeight[27] = {0, 4, 3, 2, 1, 1, 0, 0, 3, 2, 1, 1, 0, 0,
 
 int WhiteSpaceValue;
 int BlackSpaceValue;
-int WAttacks[64];
-int BAttacks[64];
+AttackCounts WAttacks;
+AttackCounts BAttacks;
 int WTropism;
 int BTropism;
 int WMajorsOn7th;
@@ -116,7 +116,7 @@ struct View {
 
     static int& Space() { return kWhiteSide ? WhiteSpaceValue : BlackSpaceValue; }
     static int& EnemySpace() { return kWhiteSide ? BlackSpaceValue : WhiteSpaceValue; }
-    static int* Attacks() { return kWhiteSide ? WAttacks : BAttacks; }
+    static AttackCounts& Attacks() { return kWhiteSide ? WAttacks : BAttacks; }
     static int& Tropism() { return kWhiteSide ? WTropism : BTropism; }
     static int& Majors() { return kWhiteSide ? WMajorsOn7th : BMajorsOn2nd; }
     static int EnemyKing() { return kWhiteSide ? BKingSquare : WKingSquare; }
@@ -132,46 +132,39 @@ struct View {
         return kWhiteSide ? BKnights + BBishops + BRooks + BQueens
                           : WKnights + WBishops + WRooks + WQueens;
     }
-    static bool IsEnemy(int code) { return kWhiteSide ? IsBlackPiece(code) : IsWhitePiece(code); }
+    static std::uint64_t OwnMen() { return kWhiteSide ? WManSet : BManSet; }
+    static std::uint64_t EnemyMen() { return kWhiteSide ? BManSet : WManSet; }
     // An enemy pawn on the square that is `whiteSquare` from this side's view.
     static bool EnemyPawnOn(int whiteSquare) { return Board[whiteSquare ^ kFlip] == kEnemyPawn; }
 };
 
-// Centre-weighted squares a knight reaches; enemy pieces on them count extra.
-template <int kColour>
-int KnightMobility(int s) {
-    using V = View<kColour>;
-    int* attacks = V::Attacks();
-    int gain = 0;
-    for (int t : KnightMoves[s]) {
-        if (t < 0) continue;
-        gain += CentreWeight[t];
-        attacks[t]++;
-        if (V::IsEnemy(Board[t])) gain += kMobilityHit;
-    }
-    return gain;
+// The squares of CentreWeight 2 or more, 3 or more and 4, so that the
+// weights of a set of squares add up with four counts of its squares.
+struct CentreRings {
+    std::uint64_t atLeast[5];  // index 2 to 4 used
+};
+
+const CentreRings kCentreRings = [] {
+    CentreRings rings{};
+    for (int s = 0; s < 64; s++)
+        for (int w = 2; w <= CentreWeight[s]; w++) rings.atLeast[w] |= std::uint64_t{1} << s;
+    return rings;
+}();
+
+int CentreWeightOf(std::uint64_t squares) {
+    return PopCount(squares) + PopCount(squares & kCentreRings.atLeast[2]) +
+           PopCount(squares & kCentreRings.atLeast[3]) +
+           PopCount(squares & kCentreRings.atLeast[4]);
 }
 
-// The same along sliding rays; a ray ends at the first piece of either
-// colour, which is counted.
-template <int kColour, int kRays>
-int RayMobility(const int (&rays)[kRays][7]) {
+// Mobility over the squares a piece reaches (for a slider each ray up to and
+// including the first piece of either colour): their centre weights, and
+// more for enemy men standing on them. The squares count as attacked.
+template <int kColour>
+int Mobility(std::uint64_t reach) {
     using V = View<kColour>;
-    int* attacks = V::Attacks();
-    int gain = 0;
-    for (int d = 0; d < kRays; d++) {
-        for (int t : rays[d]) {
-            if (t < 0) break;
-            gain += CentreWeight[t];
-            attacks[t]++;
-            int code = Board[t];
-            if (code != EMPTY) {
-                if (V::IsEnemy(code)) gain += kMobilityHit;
-                break;
-            }
-        }
-    }
-    return gain;
+    V::Attacks().Add(reach);
+    return CentreWeightOf(reach) + kMobilityHit * PopCount(reach & V::EnemyMen());
 }
 
 // Open and half-open files for rooks and queens.
@@ -217,10 +210,10 @@ int Outpost(int s, int rs) {
 // 1-4. Pawn: placement, and for a file with a passed pawn the blockade by
 // an enemy minor piece and the connected or protected passer bonus.
 template <int kColour>
-void ScorePawn(int s, int ownScale, int enemyScale) {
+void ScorePawn(int s, const int* placement, int ownScale, int enemyScale) {
     using V = View<kColour>;
     const int rs = s ^ V::kFlip, f = FileOf(s), r = RankOf(rs);
-    V::Space() += V::EnemyPieces() < 3 ? PawnTableEnd[rs] : PawnTableMid[rs];
+    V::Space() += placement[rs];
     const int* passedOnFile = V::OwnPassedOnFile();
     if (passedOnFile[f] == 0) return;
 
@@ -254,7 +247,7 @@ void ScoreKnight(int s, int code) {
         (rs == A7 && p(B7) && (p(A6) || p(C6))) || (rs == B7 && p(A7) && p(C7) && p(B6)))
         space -= TrappedPiecePenalty;
     space += Outpost<kColour>(s, rs);
-    space += KnightMobility<kColour>(s);
+    space += Mobility<kColour>(KnightBits[s]);
 }
 
 // 1-8. Bishop.
@@ -274,7 +267,7 @@ void ScoreBishop(int s, int code) {
         space -= TrappedPiecePenalty;
     space += Outpost<kColour>(s, rs) >> 1;
     space += DiagonalBonus(s);
-    space += RayMobility<kColour>(BishopRays[s]);
+    space += Mobility<kColour>(BishopAttacks(s, WManSet | BManSet));
 }
 
 // 1-8. Rook.
@@ -313,7 +306,7 @@ void ScoreRook(int s, int code) {
     }
 
     space += FileBonus<kColour>(f);
-    space += RayMobility<kColour>(RookRays[s]);
+    space += Mobility<kColour>(RookAttacks(s, WManSet | BManSet));
 }
 
 // 1-7. Queen.
@@ -334,25 +327,18 @@ void ScoreQueen(int s, int code) {
     }
     space += FileBonus<kColour>(f);
     space += DiagonalBonus(s);
-    space += RayMobility<kColour>(QueenRays[s]);
+    space += Mobility<kColour>(QueenAttacks(s, WManSet | BManSet));
 }
 
 // The king only marks the squares it guards.
 template <int kColour>
 void ScoreKing(int s) {
-    int* attacks = View<kColour>::Attacks();
-    for (int t : KingMoves[s]) {
-        if (t < 0) break;
-        attacks[t]++;
-    }
+    View<kColour>::Attacks().Add(KingBits[s]);
 }
 
 template <int kColour>
-void ScorePiece(int s, int code, int ownScale, int enemyScale) {
+void ScorePiece(int s, int code) {
     switch (kColour == kWhite ? code : code - BPAWN) {
-        case WPAWN:
-            ScorePawn<kColour>(s, ownScale, enemyScale);
-            break;
         case WKNIGHT:
             ScoreKnight<kColour>(s, code);
             break;
@@ -366,9 +352,25 @@ void ScorePiece(int s, int code, int ownScale, int enemyScale) {
             ScoreQueen<kColour>(s, code);
             break;
         default:
-            ScoreKing<kColour>(s);
             break;
     }
+}
+
+// Every man of one colour once: the pawns (with the placement table the
+// enemy's remaining pieces call for), the other pieces, the king.
+template <int kColour>
+void ScoreMen(int ownScale, int enemyScale) {
+    using V = View<kColour>;
+    const int* placement = V::EnemyPieces() < 3 ? PawnTableEnd : PawnTableMid;
+    for (std::uint64_t pawns = V::OwnPawns(); pawns != 0; pawns &= pawns - 1)
+        ScorePawn<kColour>(LowestSquare(pawns), placement, ownScale, enemyScale);
+    const int king = V::OwnKing();
+    std::uint64_t pieces = V::OwnMen() & ~V::OwnPawns() & ~SquareBit[king];
+    for (; pieces != 0; pieces &= pieces - 1) {
+        const int s = LowestSquare(pieces);
+        ScorePiece<kColour>(s, Board[s]);
+    }
+    ScoreKing<kColour>(king);
 }
 
 }  // namespace
@@ -376,21 +378,17 @@ void ScorePiece(int s, int code, int ownScale, int enemyScale) {
 void SpaceEval(int castle) {
     // 1. Fresh sums, attack maps and counters; the two kings.
     WhiteSpaceValue = BlackSpaceValue = 0;
-    std::memset(WAttacks, 0, sizeof WAttacks);
-    std::memset(BAttacks, 0, sizeof BAttacks);
+    WAttacks.Clear();
+    BAttacks.Clear();
     WTropism = BTropism = WMajorsOn7th = BMajorsOn2nd = 0;
     WKingSquare = WPieceList[KingSlot];
     BKingSquare = BPieceList[KingSlot];
     const int wScale = (WPieceMaterial >> 10) + 1;
     const int bScale = (BPieceMaterial >> 10) + 1;
 
-    // 2-3. Every piece once, White's and Black's slots in turn.
-    for (int slot = 0; slot < kPieceSlots; slot++) {
-        int w = WPieceList[slot];
-        if (w >= 0 && IsWhitePiece(Board[w])) ScorePiece<kWhite>(w, Board[w], wScale, bScale);
-        int b = BPieceList[slot];
-        if (b >= 0 && IsBlackPiece(Board[b])) ScorePiece<kBlack>(b, Board[b], bScale, wScale);
-    }
+    // 2-3. Every man once, from the sets of the last PostEval.
+    ScoreMen<kWhite>(wScale, bScale);
+    ScoreMen<kBlack>(bScale, wScale);
 
     // 4. King safety and endgame terms.
     SpaceEvalClosing(castle);

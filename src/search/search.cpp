@@ -82,6 +82,14 @@ bool KingAttacked(int side) {
     return SquareAttacked(KingSquare(side), side) != 0;
 }
 
+// Whether the move (from, to, kind) just made left side's king attacked. Out
+// of check, a move by another piece than the king can only open the line
+// through its from-square, which is all that is looked at then.
+bool MoveLeftKingAttacked(int side, bool wasInCheck, int from, int to, int kind) {
+    if (wasInCheck || KingSquare(side) == to || kind == kEnPassant) return KingAttacked(side);
+    return DiscoveredAttack(side, from) != 0;
+}
+
 // Reads the clock once the node count since the last reading reaches the
 // interval; sets TimeUp and returns true when the move's budget is spent.
 bool ClockExpired() {
@@ -98,6 +106,16 @@ bool ClockExpired() {
     }
     TimeCheckNodes = 0;
     return false;
+}
+
+// The material balance for side (0 White, otherwise Black): the sum
+// MaterialCount takes over the piece lists, read from the piece counts that
+// make and unmake keep (the kings, one a side, cancel out).
+int MaterialBalance(int side) {
+    int balance = 0;
+    for (int code = WPAWN; code <= WQUEEN; code++)
+        balance += (PieceCount[code] - PieceCount[code + BPAWN]) * PieceValue[code];
+    return side ? -balance : balance;
 }
 
 // Material value of a piece taken, as the game record notes it; nothing
@@ -450,7 +468,7 @@ int AlphaBeta(int side, int depth, int ply, int plyLimit, int alpha, int beta, i
         PrefetchHash(child.keys.key2, other);
 
         // 11.3 A move that leaves the king attacked is skipped.
-        if (!KingAttacked(side)) {
+        if (!MoveLeftKingAttacked(side, inCheck, from, to, kind)) {
             // 11.4 Count it.
             NodesSearched++;
             TimeCheckNodes++;
@@ -467,7 +485,7 @@ int AlphaBeta(int side, int depth, int ply, int plyLimit, int alpha, int beta, i
                                   1;
             int reduction = 0;
             if (wholeDepth == 8 && pawnPushExtension == 0 && mateThreatExtension == 0 && !inCheck &&
-                !KingAttacked(other) && MaterialCount(side) + LazyMargin < alpha)
+                !KingAttacked(other) && MaterialBalance(side) + LazyMargin < alpha)
                 reduction = 4;
             const int childDepth = depth - 4 + extension - reduction;
 
@@ -586,7 +604,7 @@ int RootSearch(int initDepth, int& best, int alpha, int beta, int& legalCount, i
         const ChildState child = MakeSearchMove(side, 0, i, rootKeys, false, CastleFlags, undo);
         PrefetchHash(child.keys.key2, other);
 
-        if (KingAttacked(side)) {
+        if (MoveLeftKingAttacked(side, inCheck, from, to, kind)) {
             // 5.3 Illegal: sorts behind every legal move next iteration.
             MoveStack.score[0][i] = -kMateScore;
         } else {

@@ -1,6 +1,6 @@
 // The search's make and unmake: exact restoration, incremental keys, castling
 // masks (with a rook taken on its corner), the game record columns, en
-// passant and the null move.
+// passant, the null move, and the discovered-attack test of a move's legality.
 #include "search/makemove.h"
 
 #include <gtest/gtest.h>
@@ -108,12 +108,20 @@ struct CheckedWalk {
             return;
         }
         int n = GenerateMoves(side, castleMask, ply);
+        const bool inCheck = SquareAttacked(KingSquare(side), side);
         for (int i = 0; i < n; i++) {
             Snapshot before = Snapshot::Take();
             MoveUndo undo;
             ChildState child = MakeSearchMove(side, ply, i, keys, hasEnPassant, castleMask, undo);
-            if (!SquareAttacked(KingSquare(side), side))
-                Node(side ^ 1, child.castleMask, child.keys, depth - 1, ply + 1);
+            const bool attacked = SquareAttacked(KingSquare(side), side);
+            // Out of check, a move by another piece than the king exposes the
+            // king only along the line through its from-square.
+            const int from = MoveStack.from[ply][i], to = MoveStack.to[ply][i];
+            if (!inCheck && KingSquare(side) != to && MoveStack.kind[ply][i] != kEnPassant &&
+                (DiscoveredAttack(side, from) != 0) != attacked)
+                Fail("discovered attack misjudged after move " + std::to_string(i) + " at ply " +
+                     std::to_string(ply));
+            if (!attacked) Node(side ^ 1, child.castleMask, child.keys, depth - 1, ply + 1);
             UnmakeSearchMove(side, ply, i, undo);
             if (!(Snapshot::Take() == before))
                 Fail("unmake did not restore move " + std::to_string(i) + " at ply " +
