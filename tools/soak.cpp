@@ -232,9 +232,7 @@ int XboardSoak(const MatchSettings& settings) {
 
         // 2. Engine A plays White in even games; the side to move starts.
         Engine* player[2] = {game % 2 ? &engineB : &engineA, game % 2 ? &engineA : &engineB};
-        long clock[2] = {control.baseMs, control.baseMs};
-        int made[2] = {0, 0};
-        std::vector<long> spent[2];
+        GameClocks clocks(control);
         Line moves = start;
         std::string result;
         bool failed = false;
@@ -247,12 +245,12 @@ int XboardSoak(const MatchSettings& settings) {
         while (result.empty() && !failed) {
             const int side = SideToMove;
             Engine& mover = *player[side];
-            mover.Send("time " + std::to_string(clock[side] / 10) + "\notim " +
-                       std::to_string(clock[1 - side] / 10) + "\n" +
+            mover.Send("time " + std::to_string(clocks.left[side] / 10) + "\notim " +
+                       std::to_string(clocks.left[1 - side] / 10) + "\n" +
                        (lastMove.empty() ? "go" : lastMove) + "\n");
             const auto started = Clock::now();
             std::string text;
-            Answer answer = AwaitMove(mover, clock[side] + 10000, kMoveLine, text, false);
+            Answer answer = AwaitMove(mover, clocks.left[side] + 10000, kMoveLine, text, false);
             const long used = MsSince(started);
             switch (answer) {
                 case Answer::kHang:
@@ -272,27 +270,15 @@ int XboardSoak(const MatchSettings& settings) {
                         result = text == "White mates!" ? "1-0 {White mates}" : "0-1 {Black mates}";
                     break;
                 case Answer::kMove:
-                    spent[side].push_back(used);
-                    clock[side] -= used;
-                    if (clock[side] < -control.marginMs) {
-                        // The clock before the move and what the side's last
-                        // moves cost tell a slow move from a clock run dry.
-                        std::string detail = mover.Name() + " with " +
-                                             std::to_string(clock[side] + used) +
-                                             " ms left; its last moves took (ms):";
-                        const size_t n = spent[side].size();
-                        for (size_t i = n > 8 ? n - 8 : 0; i < n; i++)
-                            detail += " " + std::to_string(spent[side][i]);
+                    std::string detail;
+                    const GameClocks::Charged charged = clocks.Charge(side, used, detail);
+                    if (charged == GameClocks::Charged::kLost) {
                         tally.timeLosses++;
-                        Report("time loss", moves, detail);
+                        Report("time loss", moves, mover.Name() + " " + detail);
                         result = side == kWhite ? "0-1 {time}" : "1-0 {time}";
                         break;
                     }
-                    if (clock[side] < 0) tally.late++;
-                    clock[side] += control.incrementMs;
-                    made[side]++;
-                    if (control.movesPerSession > 0 && made[side] % control.movesPerSession == 0)
-                        clock[side] += control.baseMs;
+                    if (charged == GameClocks::Charged::kLate) tally.late++;
                     if (!referee.Play(text)) {
                         fail(tally.illegal, "illegal move " + text, mover.Name());
                         break;

@@ -102,16 +102,16 @@ bool Handshake(Player& player, bool ponder, std::string& why) {
 
 // The clocks as "go" gives them; movestogo for the side `mover` when the
 // time control has sessions.
-std::string ClockWords(const long clock[2], const int made[2], int mover,
-                       const TimeControl& control) {
+std::string ClockWords(const GameClocks& clocks, int mover) {
+    const TimeControl& control = clocks.control;
     auto shown = [](long ms) { return ms > 0 ? ms : 0; };
-    std::string text = "wtime " + std::to_string(shown(clock[kWhite])) + " btime " +
-                       std::to_string(shown(clock[kBlack])) + " winc " +
+    std::string text = "wtime " + std::to_string(shown(clocks.left[kWhite])) + " btime " +
+                       std::to_string(shown(clocks.left[kBlack])) + " winc " +
                        std::to_string(control.incrementMs) + " binc " +
                        std::to_string(control.incrementMs);
     if (control.movesPerSession > 0)
-        text += " movestogo " +
-                std::to_string(control.movesPerSession - made[mover] % control.movesPerSession);
+        text += " movestogo " + std::to_string(control.movesPerSession -
+                                               clocks.made[mover] % control.movesPerSession);
     return text;
 }
 
@@ -170,9 +170,7 @@ int UciSoak(const MatchSettings& settings) {
 
         // 2. Engine A plays White in even games; the side to move starts.
         Player* side[2] = {game % 2 ? &playerB : &playerA, game % 2 ? &playerA : &playerB};
-        long clock[2] = {control.baseMs, control.baseMs};
-        int made[2] = {0, 0};
-        std::vector<long> spent[2];
+        GameClocks clocks(control);
         Line moves = start;
         std::string result = referee.Result();
         bool failed = false;
@@ -187,7 +185,7 @@ int UciSoak(const MatchSettings& settings) {
         while (result.empty() && !failed) {
             const int us = SideToMove;
             Player& mover = *side[us];
-            const std::string go = "go " + ClockWords(clock, made, us, control) + "\n";
+            const std::string go = "go " + ClockWords(clocks, us) + "\n";
             std::string line;
             bool hit = false;
             if (mover.pondering) {
@@ -224,7 +222,8 @@ int UciSoak(const MatchSettings& settings) {
             const auto started = Clock::now();
             Bestmove best;
             int strays = 0;
-            const Wait w = AwaitBestmove(mover.engine, clock[us] + kHangSlackMs, best, strays);
+            const Wait w =
+                AwaitBestmove(mover.engine, clocks.left[us] + kHangSlackMs, best, strays);
             const long used = MsSince(started);
             if (w != Wait::kDone) {
                 fail(w == Wait::kHang ? tally.hangs : tally.crashes,
@@ -235,27 +234,15 @@ int UciSoak(const MatchSettings& settings) {
                 fail(tally.disorder, "readyok nobody asked for", mover.engine.Name());
                 break;
             }
-            spent[us].push_back(used);
-            clock[us] -= used;
-            if (clock[us] < -control.marginMs) {
-                // The clock before the move and what the side's last moves
-                // cost tell a slow move from a clock run dry.
-                std::string detail = mover.engine.Name() + " with " +
-                                     std::to_string(clock[us] + used) +
-                                     " ms left; its last moves took (ms):";
-                const size_t n = spent[us].size();
-                for (size_t i = n > 8 ? n - 8 : 0; i < n; i++)
-                    detail += " " + std::to_string(spent[us][i]);
+            std::string detail;
+            const GameClocks::Charged charged = clocks.Charge(us, used, detail);
+            if (charged == GameClocks::Charged::kLost) {
                 tally.timeLosses++;
-                Report("time loss", moves, detail);
+                Report("time loss", moves, mover.engine.Name() + " " + detail);
                 result = us == kWhite ? "0-1 {time}" : "1-0 {time}";
                 break;
             }
-            if (clock[us] < 0) tally.late++;
-            clock[us] += control.incrementMs;
-            made[us]++;
-            if (control.movesPerSession > 0 && made[us] % control.movesPerSession == 0)
-                clock[us] += control.baseMs;
+            if (charged == GameClocks::Charged::kLate) tally.late++;
             if (!referee.Play(best.move)) {
                 fail(tally.illegal, "illegal move " + best.move, mover.engine.Name());
                 break;
@@ -279,7 +266,7 @@ int UciSoak(const MatchSettings& settings) {
             mover.ponderLine = moves;
             mover.ponderLine.moves.push_back(best.ponder);
             mover.engine.Send(mover.ponderLine.UciPosition() + "\ngo ponder " +
-                              ClockWords(clock, made, us, control) + "\n");
+                              ClockWords(clocks, us) + "\n");
         }
 
         // 5. A search still pondering when the game ends is stopped, and its
