@@ -38,6 +38,18 @@ max_len() {
     esac
 }
 
+# Longest time for one input before it counts as a hang. An input of the
+# GUI streams may restart an analysis or a search on the opponent's time
+# after each of its lines, dozens of searches under the sanitizers (ten
+# seconds of CPU seen, three times that on a loaded machine); a hang never
+# ends.
+unit_timeout() {
+    case $1 in
+        uci | xboard) echo 180 ;;
+        *) echo 30 ;;
+    esac
+}
+
 status=0
 for target in "${targets[@]}"; do
     program=$build/fuzz_$target
@@ -60,7 +72,7 @@ for target in "${targets[@]}"; do
     # 2. Fuzz from the work corpus and the committed seeds.
     log=$work/$target.log
     started=$(date +%s)
-    if "$program" -max_total_time="$seconds" -timeout=30 -max_len="$(max_len "$target")" \
+    if "$program" -max_total_time="$seconds" -timeout="$(unit_timeout "$target")" -max_len="$(max_len "$target")" \
         -artifact_prefix="$artifacts/" -print_final_stats=1 ${FUZZ_FLAGS:-} "$corpus" "$seeds" \
         >"$log" 2>&1; then
         runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
