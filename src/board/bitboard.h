@@ -22,27 +22,14 @@ inline int HighestSquare(std::uint64_t set) {
     return 63 - std::countl_zero(set);
 }
 
-// The squares a slider on `square` reaches along direction d of RayBits on a
-// board whose pieces stand on `occupied`: the empty squares up to the first
-// piece and that piece's square. Directions 0, 1, 4 and 5 run to higher
-// squares, so their nearest piece is the lowest one; the others the highest.
-inline std::uint64_t RayAttacks(int square, int d, std::uint64_t occupied) {
-    const std::uint64_t ray = RayBits[square][d];
-    const std::uint64_t blockers = ray & occupied;
-    if (blockers == 0) return ray;
-    const bool upwards = d == 0 || d == 1 || d == 4 || d == 5;
-    const int first = upwards ? LowestSquare(blockers) : HighestSquare(blockers);
-    return ray ^ RayBits[first][d];
-}
-
 // Slider attacks a whole line at a time. What a slider reaches along one
 // line depends only on the six inner squares of that line (the two end
 // squares are reached or not whatever stands on them), so each line's
 // occupancy is gathered into a six-bit index by one multiplication and the
-// answer read from a small table: about seven instructions a line against
-// about eight a ray for RayAttacks, which needs two rays a line and a
-// branch on each. The evaluation asks for these sets of every slider on
-// every full evaluation; the tables take 8 KB.
+// answer read from a small table: about seven instructions a line, where
+// walking the line as two rays took about eight a ray and a branch on each.
+// The evaluation asks for these sets of every slider on every full
+// evaluation; the tables take 8 KB.
 namespace line_attacks {
 
 constexpr std::uint64_t kFileA = 0x0101010101010101ULL;
