@@ -258,8 +258,8 @@ void ScoreBishop(int s, int code) {
     int& space = V::Space();
     space += PieceSquareTable[code][s];
     const int king = V::OwnKing() ^ V::kFlip;
-    if ((king == F1 || king == G1 || king == H1) && rs == G2) space += kFianchetto;
-    if ((king == A1 || king == B1 || king == C1) && rs == B2) space += kFianchetto;
+    if (rs == G2 && (king == F1 || king == G1 || king == H1)) space += kFianchetto;
+    if (rs == B2 && (king == A1 || king == B1 || king == C1)) space += kFianchetto;
     if (PressesBackwardPawn<kColour>(rs)) space += kPressOnBackwardPawn;
     V::Tropism() += BishopTropism[Distance(s, V::EnemyKing())];
     auto p = V::EnemyPawnOn;
@@ -362,8 +362,14 @@ template <int kColour>
 void ScoreMen(int ownScale, int enemyScale) {
     using V = View<kColour>;
     const int* placement = V::EnemyPieces() < 3 ? PawnTableEnd : PawnTableMid;
-    for (std::uint64_t pawns = V::OwnPawns(); pawns != 0; pawns &= pawns - 1)
-        ScorePawn<kColour>(LowestSquare(pawns), placement, ownScale, enemyScale);
+    if (V::OwnPassedCount() == 0) {
+        // No passed pawn: placement is all there is to a pawn.
+        for (std::uint64_t pawns = V::OwnPawns(); pawns != 0; pawns &= pawns - 1)
+            V::Space() += placement[LowestSquare(pawns) ^ V::kFlip];
+    } else {
+        for (std::uint64_t pawns = V::OwnPawns(); pawns != 0; pawns &= pawns - 1)
+            ScorePawn<kColour>(LowestSquare(pawns), placement, ownScale, enemyScale);
+    }
     const int king = V::OwnKing();
     std::uint64_t pieces = V::OwnMen() & ~V::OwnPawns() & ~SquareBit[king];
     for (; pieces != 0; pieces &= pieces - 1) {

@@ -45,6 +45,30 @@ TEST(Bitboard, SliderSetsMatchTheRayWalkOnRandomBoards) {
     }
 }
 
+// Every arrangement of pieces along each line through every square: what a
+// slider reaches along a line depends on nothing else, so this covers every
+// case of each line's lookup, edge squares and own square included.
+TEST(Bitboard, SliderSetsMatchTheRayWalkForEveryLineOccupancy) {
+    StartNewGame();
+    for (int sq = 0; sq < 64; sq++) {
+        // Rays 4 and 6 make the file, 5 and 7 the rank, 1 and 3 the rising
+        // diagonal, 0 and 2 the falling one.
+        const int lines[4][2] = {{4, 6}, {5, 7}, {1, 3}, {0, 2}};
+        for (const auto& line : lines) {
+            const std::uint64_t squares = RayBits[sq][line[0]] | RayBits[sq][line[1]];
+            // Every subset of the line's squares, by the carry-rippling walk.
+            std::uint64_t subset = 0;
+            do {
+                const std::uint64_t own = subset | std::uint64_t{1} << sq;
+                ASSERT_EQ(BishopAttacks(sq, own), WalkRays(BishopRays[sq], 4, own)) << sq;
+                ASSERT_EQ(RookAttacks(sq, own), WalkRays(RookRays[sq], 4, own)) << sq;
+                ASSERT_EQ(QueenAttacks(sq, own), WalkRays(QueenRays[sq], 8, own)) << sq;
+                subset = (subset - squares) & squares;
+            } while (subset != 0);
+        }
+    }
+}
+
 TEST(Bitboard, StepSetsHoldTheTargetLists) {
     StartNewGame();
     for (int sq = 0; sq < 64; sq++) {
