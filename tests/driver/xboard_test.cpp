@@ -337,16 +337,20 @@ TEST(XboardVersion2, PonderingAnswersTheExpectedReplyAndSurvivesAnother) {
     ASSERT_EQ(lines.back().rfind("move ", 0), 0u);
     game.push_back(lines.back().substr(5));
 
-    // Another reply than the one expected: the answer is a move of the
-    // position that reply made.
+    // Another reply than the one expected (when a search cut short by the
+    // clock left its line a single move long, none is expected, and the
+    // engine does not ponder): the answer is a move of the position that
+    // reply made.
     engine.Send("hint");
-    lines = ReadUntil(engine, "Hint: ");
-    ASSERT_EQ(lines.back().rfind("Hint: ", 0), 0u);
+    engine.Send("ping 8");
+    std::string expected;
+    for (const std::string& line : ReadUntil(engine, "pong 8"))
+        if (line.rfind("Hint: ", 0) == 0) expected = line.substr(6);
     testing::ReplayStart(kMiddleGame);
     for (const std::string& move : game) ASSERT_TRUE(testing::ReplayMove(move)) << move;
     std::string other;
     for (const char* candidate : {"a7a6", "a7a5", "b7b6", "g7g6", "f7f6"})
-        if (candidate != lines.back().substr(6)) {
+        if (candidate != expected) {
             testing::ReplayStart(kMiddleGame);
             for (const std::string& move : game) testing::ReplayMove(move);
             if (testing::ReplayMove(candidate)) {
