@@ -83,15 +83,6 @@ bool WorthRunning(const std::string& input) {
     return true;
 }
 
-void WriteAll(const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = write(InputPipe, text.data() + done, text.size() - done);
-        Require(n > 0, "the input fits the pipe");
-        done += static_cast<size_t>(n);
-    }
-}
-
 // A game cycle's start, as the program does it with the switches "-sd 2"
 // (and "xboard" when asked for).
 void StartCycle(bool xboard) {
@@ -120,7 +111,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
     if (!WorthRunning(input)) return -1;
-    WriteAll(input + "\nquit\nquit\nquit\n" + kEndMarker + "\n");
+    fuzz::WriteAll(InputPipe, input + "\nquit\nquit\nquit\n" + kEndMarker + "\n");
 
     // 1. Game cycles until "quit", checking the invariants after every turn.
     const bool xboard = input.rfind("xboard", 0) == 0;

@@ -66,6 +66,15 @@ void Require(bool ok, const char* what) {
     std::abort();
 }
 
+void WriteAll(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = write(fd, text.data() + done, text.size() - done);
+        Require(n > 0, "the input fits the pipe");
+        done += static_cast<size_t>(n);
+    }
+}
+
 void SilenceStdout() {
     std::fflush(stdout);
     int null = open("/dev/null", O_WRONLY);

@@ -12,6 +12,10 @@ namespace velmorant::fuzz {
 // Stops the run with the name of the broken invariant when ok is false.
 void Require(bool ok, const char* what);
 
+// Writes the whole text to a descriptor (a pipe standing in for standard
+// input), stopping the run if it cannot.
+void WriteAll(int fd, const std::string& text);
+
 // Sends the engine's console output to /dev/null (libFuzzer reports on
 // standard error), so that boards and thinking lines do not slow the run.
 void SilenceStdout();

@@ -134,12 +134,7 @@ size_t ScheduledLinesReleased() {
 }
 
 void WriteInput(const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = write(InputPipe, text.data() + done, text.size() - done);
-        Require(n > 0, "the input fits the pipe");
-        done += static_cast<size_t>(n);
-    }
+    fuzz::WriteAll(InputPipe, text);
 }
 
 std::string TakeOutput() {
