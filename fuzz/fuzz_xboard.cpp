@@ -137,9 +137,14 @@ void CheckPongs(const std::vector<std::string>& released, const std::string& out
     std::vector<long long> pings;
     int pingWords = 0;
     bool clean = true;
-    for (std::string line : released) {
-        std::erase(line, '\r');
+    for (const std::string& line : released) {
+        // A carriage return splits a word read from the input between
+        // searches but is dropped from a line taken during one: a line read
+        // two ways is not counted on.
+        std::string joined = line;
+        std::erase(joined, '\r');
         const std::vector<std::string> words = Words(line);
+        if (Words(joined) != words) clean = false;
         for (size_t i = 0; i < words.size(); i++) {
             // A number read from the front of a word leaves the rest of it
             // to be read as a word of its own ("memory 2quit").
