@@ -11,6 +11,8 @@ int BPieceList[kPieceSlots];
 int WPieceListLen;
 int BPieceListLen;
 int KingSlot = kStartKingSlot;
+std::uint64_t PieceBits[12];
+std::uint64_t MenBits[2];
 
 int WCastleKingside;
 int WCastleQueenside;
@@ -54,6 +56,34 @@ void BoardSnapshot::Restore() const {
     SideToMove = side, CastleFlags = castleFlags;
     WCastleKingside = rights[0], WCastleQueenside = rights[1], WCanCastle = rights[2];
     BCastleKingside = rights[3], BCastleQueenside = rights[4], BCanCastle = rights[5];
+    RebuildManBits();
+}
+
+namespace {
+
+// The bit sets of the men of the board, by piece code and by colour.
+struct ManBits {
+    std::uint64_t pieces[12] = {};
+    std::uint64_t men[2] = {};
+};
+
+ManBits ManBitsOfBoard() {
+    ManBits bits;
+    for (int sq = 0; sq < 64; sq++) {
+        const int code = Board[sq];
+        if (code < WPAWN || code > BKING) continue;
+        bits.pieces[code] |= std::uint64_t{1} << sq;
+        bits.men[code >= BPAWN ? kBlack : kWhite] |= std::uint64_t{1} << sq;
+    }
+    return bits;
+}
+
+}  // namespace
+
+void RebuildManBits() {
+    const ManBits bits = ManBitsOfBoard();
+    std::memcpy(PieceBits, bits.pieces, sizeof PieceBits);
+    std::memcpy(MenBits, bits.men, sizeof MenBits);
 }
 
 int PieceCensus(int& wPieces, int& bPieces, int& wPawns, int& bPawns, int& bBishops, int& bKnights,
@@ -96,7 +126,8 @@ int CastleMaskFromRights() {
 }
 
 // Every listed square holds a piece of the list's colour, every piece on the
-// board is listed exactly once, and each king sits in the king slot.
+// board is listed exactly once, each king sits in the king slot, and the
+// kept bit sets are those of the board.
 bool BoardIsOk() {
     int listed[64] = {};
     for (int colour = 0; colour < 2; colour++) {
@@ -118,7 +149,9 @@ bool BoardIsOk() {
         if (Board[sq] < 0 || Board[sq] > EMPTY) return false;
         if (Board[sq] != EMPTY && !listed[sq]) return false;
     }
-    return true;
+    const ManBits bits = ManBitsOfBoard();
+    return std::memcmp(PieceBits, bits.pieces, sizeof PieceBits) == 0 &&
+           std::memcmp(MenBits, bits.men, sizeof MenBits) == 0;
 }
 
 }  // namespace velmorant

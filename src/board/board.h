@@ -152,6 +152,13 @@ extern int WPieceListLen;            // slots in use while a FEN is read; 16 oth
 extern int BPieceListLen;
 extern int KingSlot;  // slot of the king in both lists (9 or 15)
 
+// The squares of the men of each piece code, and of all men of each colour
+// (pawns and king included), as bit sets: bit n is square n. Every routine
+// that puts a man on a square or takes one off keeps them in step with
+// Board, so that readers need not walk the piece lists.
+extern std::uint64_t PieceBits[12];
+extern std::uint64_t MenBits[2];
+
 // The king's slot in the built-in starting position, and in a position read
 // from a FEN text.
 constexpr int kStartKingSlot = 9;
@@ -233,7 +240,28 @@ struct BoardSnapshot {
 };
 
 // Checks the invariants every routine relies on: board and piece lists
-// agree, one king per side in the king slot. Returns false when broken.
+// agree, one king per side in the king slot, and PieceBits and MenBits hold
+// the squares of the board's men. Returns false when broken.
 bool BoardIsOk();
+
+// A man of a piece code (not EMPTY) arrives on or leaves a square: its bit
+// flips in PieceBits and in its colour's MenBits. The caller writes Board.
+inline void ToggleMan(int code, int square) {
+    const std::uint64_t bit = std::uint64_t{1} << square;
+    PieceBits[code] ^= bit;
+    MenBits[code >= BPAWN ? kBlack : kWhite] ^= bit;
+}
+
+// Writes a piece code (EMPTY included) on a square, keeping the bit sets in
+// step with whatever stood there before.
+inline void PutOnSquare(int square, int code) {
+    if (Board[square] != EMPTY) ToggleMan(Board[square], square);
+    Board[square] = code;
+    if (code != EMPTY) ToggleMan(code, square);
+}
+
+// Refills PieceBits and MenBits from Board, after a routine that wrote the
+// whole board (setup, a snapshot restored).
+void RebuildManBits();
 
 }  // namespace velmorant

@@ -25,7 +25,7 @@ int LetterCode(char letter) {
 void PlacePiece(char letter, int square) {
     int code = LetterCode(letter);
     if (code < 0) return;
-    Board[square] = code;
+    PutOnSquare(square, code);
     if (code == WKING) {
         WPieceList[KingSlot] = square;
     } else if (code == BKING) {
@@ -63,8 +63,10 @@ int LoadFen(const char* text) {
         }
     }
 
-    // 3. The lists are walked in full from now on.
+    // 3. The lists are walked in full from now on; the bit sets follow the
+    // new board.
     WPieceListLen = BPieceListLen = kPieceSlots;
+    RebuildManBits();
 
     // 4. Side to move.
     if (*p) p++;
@@ -116,6 +118,7 @@ void RebuildPieceLists() {
             WPieceList[15] = 63 - k;
     }
     WPieceListLen = BPieceListLen = kPieceSlots;
+    RebuildManBits();
 }
 
 // ---------------------------------------------------------------------------

@@ -33,11 +33,26 @@ inline int SlotOf(const int* list, int square) {
     return slot;
 }
 
-// Moves a piece to an empty square, on the board and in its list.
-inline void Shift(int* list, int from, int to) {
+// The bit of a square in the sets of the men.
+inline std::uint64_t Bit(int square) {
+    return std::uint64_t{1} << square;
+}
+
+// Moves a man of a colour between two squares of its sets.
+inline void ShiftBits(int colour, int code, int from, int to) {
+    const std::uint64_t change = Bit(from) | Bit(to);
+    PieceBits[code] ^= change;
+    MenBits[colour] ^= change;
+}
+
+// Moves a man (the rook a castling moves) to an empty square, on the board,
+// in its list and in the sets.
+inline void Shift(int* list, int colour, int from, int to) {
+    const int code = Board[from];
     list[SlotOf(list, from)] = to;
-    Board[to] = Board[from];
+    Board[to] = code;
     Board[from] = EMPTY;
+    ShiftBits(colour, code, from, to);
 }
 
 // The castling bits a rook's corner square stands for, as the mask that
@@ -95,6 +110,7 @@ ChildState MakeSearchMove(int side, int ply, int index, PositionKeys nodeKeys,
     const int to = MoveStack.to[ply][index];
     const int kind = MoveStack.kind[ply][index];
     const bool black = side != 0;
+    const int colour = black ? kBlack : kWhite;
     const int ownPawn = black ? BPAWN : WPAWN;
     int* ownList = black ? BPieceList : WPieceList;
     int* enemyList = black ? WPieceList : BPieceList;
@@ -121,6 +137,7 @@ ChildState MakeSearchMove(int side, int ply, int index, PositionKeys nodeKeys,
         undo.captured = victim;
         undo.capturedSlot = SlotOf(enemyList, to);
         enemyList[undo.capturedSlot] = kSlotCaptured;
+        ToggleMan(victim, to);
         Toggle(child.keys, PieceKeys(victim, to));
         if (victim == WROOK || victim == BROOK) mask &= CornerKeepMask(to);
     }
@@ -133,6 +150,7 @@ ChildState MakeSearchMove(int side, int ply, int index, PositionKeys nodeKeys,
         enemyList[undo.enPassantSlot] = kSlotCaptured;
         PieceCount[enemyPawn]--;
         Board[taken] = EMPTY;
+        ToggleMan(enemyPawn, taken);
         Toggle(child.keys, PieceKeys(enemyPawn, taken));
     }
 
@@ -142,11 +160,11 @@ ChildState MakeSearchMove(int side, int ply, int index, PositionKeys nodeKeys,
         if (castleMask & 12) {
             mask &= 3;
             if (from == E8 && to == G8) {
-                Shift(ownList, H8, F8);
+                Shift(ownList, colour, H8, F8);
                 Toggle(child.keys, PieceKeys(BROOK, H8));
                 Toggle(child.keys, PieceKeys(BROOK, F8));
             } else if (from == E8 && to == C8) {
-                Shift(ownList, A8, D8);
+                Shift(ownList, colour, A8, D8);
                 Toggle(child.keys, PieceKeys(BROOK, A8));
                 Toggle(child.keys, PieceKeys(BROOK, D8));
             }
@@ -155,11 +173,11 @@ ChildState MakeSearchMove(int side, int ply, int index, PositionKeys nodeKeys,
         if (castleMask & 3) {
             mask &= 12;
             if (from == E1 && to == G1) {
-                Shift(ownList, H1, F1);
+                Shift(ownList, colour, H1, F1);
                 Toggle(child.keys, PieceKeys(WROOK, H1));
                 Toggle(child.keys, PieceKeys(WROOK, F1));
             } else if (from == E1 && to == C1) {
-                Shift(ownList, A1, D1);
+                Shift(ownList, colour, A1, D1);
                 Toggle(child.keys, PieceKeys(WROOK, A1));
                 Toggle(child.keys, PieceKeys(WROOK, D1));
             }
@@ -179,6 +197,7 @@ ChildState MakeSearchMove(int side, int ply, int index, PositionKeys nodeKeys,
     ownList[SlotOf(ownList, from)] = to;
     Board[to] = mover;
     Board[from] = EMPTY;
+    ShiftBits(colour, mover, from, to);
 
     // 8. The piece leaves from and arrives on to; the other side moves next.
     Toggle(child.keys, PieceKeys(mover, from));
@@ -195,6 +214,8 @@ ChildState MakeSearchMove(int side, int ply, int index, PositionKeys nodeKeys,
         PieceCount[ownPawn]--;
         PieceCount[kind]++;
         Board[to] = kind;
+        PieceBits[ownPawn] ^= Bit(to);
+        PieceBits[kind] ^= Bit(to);
     } else if (mover == ownPawn) {
         child.pawnPush = black ? (to >= A2 && to <= H2) : (to >= A7 && to <= H7);
     }
@@ -209,12 +230,13 @@ void UnmakeSearchMove(int side, int ply, int index, const MoveUndo& undo) {
     const int to = MoveStack.to[ply][index];
     const int kind = MoveStack.kind[ply][index];
     const bool black = side != 0;
+    const int colour = black ? kBlack : kWhite;
     const int ownPawn = black ? BPAWN : WPAWN;
     int* ownList = black ? BPieceList : WPieceList;
     int* enemyList = black ? WPieceList : BPieceList;
 
     // 1. The piece (the promoted one after a promotion) goes back.
-    Shift(ownList, to, from);
+    Shift(ownList, colour, to, from);
 
     // 2. The move leaves the game record.
     GameLength--;
@@ -226,12 +248,15 @@ void UnmakeSearchMove(int side, int ply, int index, const MoveUndo& undo) {
         enemyList[undo.enPassantSlot] = taken;
         PieceCount[enemyPawn]++;
         Board[taken] = enemyPawn;
+        ToggleMan(enemyPawn, taken);
     }
 
     // 4. A promoted piece turns back into the pawn.
     if (kind > 0) {
         PieceCount[kind]--;
         Board[from] = ownPawn;
+        PieceBits[kind] ^= Bit(from);
+        PieceBits[ownPawn] ^= Bit(from);
         PieceCount[ownPawn]++;
     }
 
@@ -240,15 +265,16 @@ void UnmakeSearchMove(int side, int ply, int index, const MoveUndo& undo) {
     const int flip = black ? 56 : 0;
     if (Board[from] == king && from == (E1 ^ flip)) {
         if (to == (G1 ^ flip))
-            Shift(ownList, F1 ^ flip, H1 ^ flip);
+            Shift(ownList, colour, F1 ^ flip, H1 ^ flip);
         else if (to == (C1 ^ flip))
-            Shift(ownList, D1 ^ flip, A1 ^ flip);
+            Shift(ownList, colour, D1 ^ flip, A1 ^ flip);
     }
 
     // 6. A captured piece returns to its square and its slot.
     if (undo.captured >= 0) {
         PieceCount[undo.captured]++;
         Board[to] = undo.captured;
+        ToggleMan(undo.captured, to);
         GameRecord.captured[GameLength + 1] = -1;
         enemyList[undo.capturedSlot] = to;
     }

@@ -54,17 +54,18 @@ PositionKeys NullMoveKeys(PositionKeys keys, int side, bool nodeHasEnPassant);
 // Plays entry index of MoveStack row ply for side, whose node has the given
 // keys (including its en passant code when nodeHasEnPassant) and castling mask.
 // Moves the piece (and the rook of a castling, the pawn taken en passant, the
-// promoted piece), keeps PieceCount, both piece lists and FiftyMoveCount in
-// step, writes the captured column of GameRecord and appends the move with
-// RecordMove. A king or rook leaving home, or a rook taken on its corner,
-// clears those castling bits from the child's mask and keys. Fills undo for
-// UnmakeSearchMove and returns the child's keys, mask and pawn-push flag.
+// promoted piece), keeps PieceCount, both piece lists, the bit sets of the
+// men and FiftyMoveCount in step, writes the captured column of GameRecord
+// and appends the move with RecordMove. A king or rook leaving home, or a
+// rook taken on its corner, clears those castling bits from the child's mask
+// and keys. Fills undo for UnmakeSearchMove and returns the child's keys,
+// mask and pawn-push flag.
 // Does not test legality: the caller checks its own king afterwards.
 ChildState MakeSearchMove(int side, int ply, int index, PositionKeys nodeKeys,
                           bool nodeHasEnPassant, int castleMask, MoveUndo& undo);
 
 // Takes back the move MakeSearchMove (side, ply, index) played: Board, both
-// piece lists, PieceCount and GameLength are as before the make. The caller
+// piece lists, the bit sets, PieceCount and GameLength are as before the make. The caller
 // restores the keys and FiftyMoveCount itself.
 void UnmakeSearchMove(int side, int ply, int index, const MoveUndo& undo);
 

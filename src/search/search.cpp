@@ -4,6 +4,7 @@
 
 #include "board/attack.h"
 #include "board/board.h"
+#include "board/geometry.h"
 #include "board/move.h"
 #include "board/notation.h"
 #include "board/run.h"
@@ -288,6 +289,8 @@ int Quiesce(int side, int ply, int plyLimit, int alpha, int beta, int castleRigh
         if (kind > 0) {
             PieceCount[kind]++;
             Board[to] = kind;
+            PieceBits[pawn] ^= SquareBit[to];
+            PieceBits[kind] ^= SquareBit[to];
             PieceCount[pawn]--;
         }
         RecordMove(from, to);
@@ -308,11 +311,14 @@ int Quiesce(int side, int ply, int plyLimit, int alpha, int beta, int castleRigh
         if (kind > 0) {
             PieceCount[kind]--;
             Board[from] = pawn;
+            PieceBits[kind] ^= SquareBit[from];
+            PieceBits[pawn] ^= SquareBit[from];
             PieceCount[pawn]++;
         }
         if (taken != EMPTY) {
             PieceCount[taken]++;
             Board[to] = taken;
+            ToggleMan(taken, to);
             if (takenSlot >= 0) enemyList[takenSlot] = to;
         }
 

@@ -83,6 +83,8 @@ TEST(PlayMove, EnPassantAndPromotion) {
     EXPECT_EQ(WPieceList[whiteSlot], kSlotUnused);
     PlayMove(D2, D1, BKNIGHT);
     EXPECT_EQ(Board[D1], BKNIGHT);
+    // The bit sets follow the pawn taken en passant and the promotion.
+    EXPECT_TRUE(BoardIsOk());
 }
 
 TEST(PlayMove, RightsLostByKingAndRookMovesAndCornerCaptures) {

@@ -45,6 +45,35 @@ TEST(LoadFen, FewerPiecesLeaveUnusedSlots) {
     EXPECT_TRUE(BoardIsOk());
 }
 
+// The validator also holds the kept bit sets to the board: a man missing
+// from its piece's set, or standing in the other colour's, breaks it, and
+// every setup routine leaves them right.
+TEST(BoardIsOk, RefusesBitSetsOutOfStepWithTheBoard) {
+    struct Case {
+        const char* what;
+        std::uint64_t* set;
+        int square;
+    };
+    const Case cases[] = {
+        {"white pawn missing from its set", &PieceBits[WPAWN], E2},
+        {"black knight missing from the black men", &MenBits[kBlack], G8},
+        {"white king also in the black men", &MenBits[kBlack], E1},
+        {"empty square in the rook set", &PieceBits[BROOK], E4},
+    };
+    for (const Case& c : cases) {
+        LoadFen(kStartFen);
+        ASSERT_TRUE(BoardIsOk());
+        *c.set ^= std::uint64_t{1} << c.square;
+        EXPECT_FALSE(BoardIsOk()) << c.what;
+        RebuildPieceLists();
+        EXPECT_TRUE(BoardIsOk()) << c.what;
+    }
+    StartNewGame();
+    EXPECT_TRUE(BoardIsOk());
+    EXPECT_EQ(PieceBits[WPAWN], 0xFF00u);
+    EXPECT_EQ(MenBits[kBlack], 0xFFFF000000000000u);
+}
+
 TEST(LoadFen, SideAndCastlingFields) {
     struct Case {
         const char* fen;

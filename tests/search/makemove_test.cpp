@@ -27,6 +27,8 @@ struct Snapshot {
     int white[kPieceSlots];
     int black[kPieceSlots];
     int pieceCount[12];
+    std::uint64_t pieceBits[12];
+    std::uint64_t menBits[2];
     int gameLength;
     int recordFrom[kGameRecordSize];  // the recorded half-moves; zero beyond
     int recordTo[kGameRecordSize];
@@ -38,6 +40,8 @@ struct Snapshot {
         std::memcpy(s.white, WPieceList, sizeof WPieceList);
         std::memcpy(s.black, BPieceList, sizeof BPieceList);
         std::memcpy(s.pieceCount, PieceCount, sizeof PieceCount);
+        std::memcpy(s.pieceBits, PieceBits, sizeof PieceBits);
+        std::memcpy(s.menBits, MenBits, sizeof MenBits);
         s.gameLength = GameLength;
         std::memcpy(s.recordFrom, GameRecord.from, GameLength * sizeof(int));
         std::memcpy(s.recordTo, GameRecord.to, GameLength * sizeof(int));
