@@ -8,9 +8,6 @@ namespace velmorant {
 
 namespace {
 
-constexpr std::uint64_t kFileA = 0x0101010101010101ULL;
-constexpr std::uint64_t kFileH = 0x8080808080808080ULL;
-
 // The nearest occupied square along QueenRays direction d from a square, or
 // -1 when the ray is empty: directions 0, 1, 4 and 5 run up the board, so
 // their nearest square is the lowest of the ray, the others the highest.
@@ -27,17 +24,14 @@ inline int FirstOnRay(int square, int d, std::uint64_t occupied) {
 // men of that kind. (Walking the rays and target lists square by square
 // took about 2.5 times the instructions.)
 int SquareAttacked(int square, int colour) {
-    const int base = colour == 1 ? 0 : 6;  // the defender is Black: White attacks
-    const std::uint64_t* men = PieceBits + base;
-    const std::uint64_t bit = std::uint64_t{1} << square;
+    const bool black = colour == 1;  // the defender is Black: White attacks
+    const std::uint64_t* men = PieceBits + (black ? WPAWN : BPAWN);
 
     // 1. Knights and the king.
     if ((KnightBits[square] & men[WKNIGHT]) || (KingBits[square] & men[WKING])) return 1;
 
-    // 2. Pawns, on the rank behind the square from the attacker's side.
-    const std::uint64_t pawnPlaces = colour == 1 ? ((bit >> 7) & ~kFileA) | ((bit >> 9) & ~kFileH)
-                                                 : ((bit << 7) & ~kFileH) | ((bit << 9) & ~kFileA);
-    if (pawnPlaces & men[WPAWN]) return 1;
+    // 2. Pawns: they stand where a defending pawn on the square would take.
+    if (PawnAttacks(black ? kBlack : kWhite, square) & men[WPAWN]) return 1;
 
     // 3. Sliders: the first man along each line.
     const std::uint64_t occupied = MenBits[kWhite] | MenBits[kBlack];
