@@ -194,7 +194,8 @@ ChildState MakeSearchMove(int side, int ply, int index, PositionKeys nodeKeys,
     if (nodeHasEnPassant) Toggle(child.keys, EnPassantCode(side));
 
     // 7. The move itself; a captured piece's slot was marked in step 3.
-    ownList[SlotOf(ownList, from)] = to;
+    undo.moverSlot = SlotOf(ownList, from);
+    ownList[undo.moverSlot] = to;
     Board[to] = mover;
     Board[from] = EMPTY;
     ShiftBits(colour, mover, from, to);
@@ -236,7 +237,11 @@ void UnmakeSearchMove(int side, int ply, int index, const MoveUndo& undo) {
     int* enemyList = black ? WPieceList : BPieceList;
 
     // 1. The piece (the promoted one after a promotion) goes back.
-    Shift(ownList, colour, to, from);
+    const int mover = Board[to];
+    ownList[undo.moverSlot] = from;
+    Board[from] = mover;
+    Board[to] = EMPTY;
+    ShiftBits(colour, mover, to, from);
 
     // 2. The move leaves the game record.
     GameLength--;
@@ -277,6 +282,81 @@ void UnmakeSearchMove(int side, int ply, int index, const MoveUndo& undo) {
         ToggleMan(undo.captured, to);
         GameRecord.captured[GameLength + 1] = -1;
         enemyList[undo.capturedSlot] = to;
+    }
+}
+
+void MakeCapture(int side, int ply, int index, CaptureUndo& undo) {
+    const int from = MoveStack.from[ply][index];
+    const int to = MoveStack.to[ply][index];
+    const int kind = MoveStack.kind[ply][index];
+    const bool black = side != 0;
+    const int colour = black ? kBlack : kWhite;
+    int* ownList = black ? BPieceList : WPieceList;
+    int* enemyList = black ? WPieceList : BPieceList;
+    const int mover = Board[from];
+
+    // 1. The piece taken leaves the board, its slot and the counts.
+    undo.taken = Board[to];
+    undo.takenSlot = -1;
+    if (undo.taken != EMPTY) {
+        PieceCount[undo.taken]--;
+        undo.takenSlot = SlotOf(enemyList, to);
+        enemyList[undo.takenSlot] = kSlotCaptured;
+        ToggleMan(undo.taken, to);
+    }
+
+    // 2. The piece moves.
+    undo.moverSlot = SlotOf(ownList, from);
+    ownList[undo.moverSlot] = to;
+    Board[to] = mover;
+    Board[from] = EMPTY;
+    ShiftBits(colour, mover, from, to);
+
+    // 3. A promotion replaces the pawn.
+    if (kind > 0) {
+        PieceCount[kind]++;
+        PieceCount[mover]--;
+        Board[to] = kind;
+        PieceBits[mover] ^= Bit(to);
+        PieceBits[kind] ^= Bit(to);
+    }
+
+    // 4. The move continues the game record.
+    RecordMove(from, to);
+}
+
+void UnmakeCapture(int side, int ply, int index, const CaptureUndo& undo) {
+    const int from = MoveStack.from[ply][index];
+    const int to = MoveStack.to[ply][index];
+    const int kind = MoveStack.kind[ply][index];
+    const bool black = side != 0;
+    const int colour = black ? kBlack : kWhite;
+    int* ownList = black ? BPieceList : WPieceList;
+    int* enemyList = black ? WPieceList : BPieceList;
+
+    // 1. The piece goes back, a promoted one as the pawn it was.
+    const int arrived = Board[to];
+    const int mover = kind > 0 ? (black ? BPAWN : WPAWN) : arrived;
+    ownList[undo.moverSlot] = from;
+    Board[from] = mover;
+    Board[to] = EMPTY;
+    PieceBits[arrived] ^= Bit(to);
+    PieceBits[mover] ^= Bit(from);
+    MenBits[colour] ^= Bit(from) | Bit(to);
+    if (kind > 0) {
+        PieceCount[kind]--;
+        PieceCount[mover]++;
+    }
+
+    // 2. The move leaves the game record.
+    GameLength--;
+
+    // 3. The piece taken returns to its square and its slot.
+    if (undo.taken != EMPTY) {
+        PieceCount[undo.taken]++;
+        Board[to] = undo.taken;
+        enemyList[undo.takenSlot] = to;
+        ToggleMan(undo.taken, to);
     }
 }
 

@@ -87,6 +87,7 @@ int FindMove(int ply, int n, const char* text, int kind = 0) {
 
 // A debug perft: at every node the carried keys must equal the keys built
 // from scratch, the board must be sound, and every make followed by unmake
+// (the search's, and at inner nodes the quiescence search's of each capture)
 // must restore the position exactly. Counts the legal leaves.
 struct CheckedWalk {
     std::uint64_t leaves = 0;
@@ -95,6 +96,26 @@ struct CheckedWalk {
 
     void Fail(const std::string& what) {
         if (failures++ == 0) firstFailure = what;
+    }
+
+    // The quiescence make of every capture and promotion of the node keeps
+    // the board sound, and its unmake restores the position exactly.
+    void Captures(int side, int ply) {
+        const int n = GenerateCaptures(side, ply);
+        for (int i = 0; i < n; i++) {
+            const int taken = Board[MoveStack.to[ply][i]];
+            if (taken == WKING || taken == BKING) continue;
+            Snapshot before = Snapshot::Take();
+            CaptureUndo undo;
+            MakeCapture(side, ply, i, undo);
+            if (!BoardIsOk())
+                Fail("capture " + std::to_string(i) + " broke the board at ply " +
+                     std::to_string(ply));
+            UnmakeCapture(side, ply, i, undo);
+            if (!(Snapshot::Take() == before))
+                Fail("unmake did not restore capture " + std::to_string(i) + " at ply " +
+                     std::to_string(ply));
+        }
     }
 
     void Node(int side, int castleMask, PositionKeys keys, int depth, int ply) {
@@ -111,6 +132,7 @@ struct CheckedWalk {
             leaves++;
             return;
         }
+        Captures(side, ply);
         int n = GenerateMoves(side, castleMask, ply);
         const bool inCheck = SquareAttacked(KingSquare(side), side);
         for (int i = 0; i < n; i++) {
