@@ -1,6 +1,7 @@
 #include "board/board.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace velmorant {
 
@@ -13,6 +14,7 @@ int BPieceListLen;
 int KingSlot = kStartKingSlot;
 std::uint64_t PieceBits[12];
 std::uint64_t MenBits[2];
+int SquareSlot[64];
 
 int WCastleKingside;
 int WCastleQueenside;
@@ -56,7 +58,7 @@ void BoardSnapshot::Restore() const {
     SideToMove = side, CastleFlags = castleFlags;
     WCastleKingside = rights[0], WCastleQueenside = rights[1], WCanCastle = rights[2];
     BCastleKingside = rights[3], BCastleQueenside = rights[4], BCanCastle = rights[5];
-    RebuildManBits();
+    RebuildBoardTables();
 }
 
 namespace {
@@ -80,10 +82,13 @@ ManBits ManBitsOfBoard() {
 
 }  // namespace
 
-void RebuildManBits() {
+void RebuildBoardTables() {
     const ManBits bits = ManBitsOfBoard();
     std::memcpy(PieceBits, bits.pieces, sizeof PieceBits);
     std::memcpy(MenBits, bits.men, sizeof MenBits);
+    for (const int* list : {WPieceList, BPieceList})
+        for (int slot = 0; slot < kPieceSlots; slot++)
+            if (list[slot] >= 0 && list[slot] < 64) SquareSlot[list[slot]] = slot;
 }
 
 int PieceCensus(int& wPieces, int& bPieces, int& wPawns, int& bPawns, int& bBishops, int& bKnights,
@@ -126,8 +131,8 @@ int CastleMaskFromRights() {
 }
 
 // Every listed square holds a piece of the list's colour, every piece on the
-// board is listed exactly once, each king sits in the king slot, and the
-// kept bit sets are those of the board.
+// board is listed exactly once, each king sits in the king slot, each man's
+// slot is noted on his square, and the kept bit sets are those of the board.
 bool BoardIsOk() {
     int listed[64] = {};
     for (int colour = 0; colour < 2; colour++) {
@@ -141,6 +146,7 @@ bool BoardIsOk() {
             if (!ours || listed[sq]++) return false;
             bool king = code == WKING || code == BKING;
             if (king != (slot == KingSlot)) return false;
+            if (SquareSlot[sq] != slot) return false;
         }
         int ks = list[KingSlot];
         if (ks < 0 || ks > 63 || Board[ks] != (colour ? BKING : WKING)) return false;

@@ -158,6 +158,10 @@ extern int KingSlot;  // slot of the king in both lists (9 or 15)
 // Board, so that readers need not walk the piece lists.
 extern std::uint64_t PieceBits[12];
 extern std::uint64_t MenBits[2];
+// The slot of the man on each square in his colour's piece list, so that a
+// make finds it without searching the list. Kept in step with the lists by
+// the same routines; read only where a man stands.
+extern int SquareSlot[64];
 
 // The king's slot in the built-in starting position, and in a position read
 // from a FEN text.
@@ -240,8 +244,9 @@ struct BoardSnapshot {
 };
 
 // Checks the invariants every routine relies on: board and piece lists
-// agree, one king per side in the king slot, and PieceBits and MenBits hold
-// the squares of the board's men. Returns false when broken.
+// agree, one king per side in the king slot, PieceBits and MenBits hold the
+// squares of the board's men and SquareSlot their slots. Returns false when
+// broken.
 bool BoardIsOk();
 
 // A man of a piece code (not EMPTY) arrives on or leaves a square: its bit
@@ -260,8 +265,9 @@ inline void PutOnSquare(int square, int code) {
     if (code != EMPTY) ToggleMan(code, square);
 }
 
-// Refills PieceBits and MenBits from Board, after a routine that wrote the
-// whole board (setup, a snapshot restored).
-void RebuildManBits();
+// Refills PieceBits and MenBits from Board, and SquareSlot from the piece
+// lists, after a routine that wrote the whole position (setup, a snapshot
+// restored).
+void RebuildBoardTables();
 
 }  // namespace velmorant

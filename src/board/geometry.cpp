@@ -212,7 +212,7 @@ void SetUpStartPosition() {
         WPieceList[slot] = kStartSlots[slot];
         BPieceList[slot] = kStartSlots[slot] ^ 56;  // the same file on Black's side
     }
-    RebuildManBits();
+    RebuildBoardTables();
 }
 
 }  // namespace velmorant

@@ -57,7 +57,10 @@ void MovePiece(int from, int to) {
     int mover = Board[from];
     int* list = ListOf(mover);
     int slot = FindSlot(list, from);
-    if (slot >= 0) list[slot] = to;
+    if (slot >= 0) {
+        list[slot] = to;
+        SquareSlot[to] = slot;
+    }
     Board[to] = mover;
     Board[from] = EMPTY;
     if (mover != EMPTY) {

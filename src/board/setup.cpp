@@ -28,11 +28,15 @@ void PlacePiece(char letter, int square) {
     PutOnSquare(square, code);
     if (code == WKING) {
         WPieceList[KingSlot] = square;
+        SquareSlot[square] = KingSlot;
     } else if (code == BKING) {
         BPieceList[KingSlot] = square;
+        SquareSlot[square] = KingSlot;
     } else if (IsWhitePiece(code)) {
+        SquareSlot[square] = WPieceListLen;
         WPieceList[WPieceListLen++] = square;
     } else {
+        SquareSlot[square] = BPieceListLen;
         BPieceList[BPieceListLen++] = square;
     }
 }
@@ -66,7 +70,7 @@ int LoadFen(const char* text) {
     // 3. The lists are walked in full from now on; the bit sets follow the
     // new board.
     WPieceListLen = BPieceListLen = kPieceSlots;
-    RebuildManBits();
+    RebuildBoardTables();
 
     // 4. Side to move.
     if (*p) p++;
@@ -118,7 +122,7 @@ void RebuildPieceLists() {
             WPieceList[15] = 63 - k;
     }
     WPieceListLen = BPieceListLen = kPieceSlots;
-    RebuildManBits();
+    RebuildBoardTables();
 }
 
 // ---------------------------------------------------------------------------

@@ -108,11 +108,11 @@ int BookProbe(int side, int moveCount);
 int BookLineAfterRootMove(int side, int i);
 
 // Moves the piece on from to to, capturing whatever stands there; the bit
-// sets of the men follow.
+// sets of the men and SquareSlot follow.
 void MakeMove2(int from, int to);
 
 // Moves the piece on at back to back and puts back what the last MakeMove2
-// captured on at, with the bit sets.
+// captured on at, with the bit sets and SquareSlot.
 void UnMakeMove2(int at, int back);
 
 }  // namespace velmorant

@@ -68,10 +68,12 @@ void MakeMove2(int from, int to) {
     int* list = black ? BPieceList : WPieceList;
     if (mover == WKING || mover == BKING) {
         list[KingSlot] = to;
+        SquareSlot[to] = KingSlot;
     } else {
         int slot = FindSlot(list, from);
         if (slot >= 0) {
             list[slot] = to;
+            SquareSlot[to] = slot;
         } else {
             LogCorruption(black ? "ERROR: BPieceList Corruption #3 in MakeMove2 Move: #%d\n"
                                 : "ERROR: WPieceList Corruption #4 in MakeMove2 Move: #%d\n");
@@ -95,6 +97,7 @@ void UnMakeMove2(int at, int back) {
     int slot = FindSlot(list, at);
     if (slot >= 0) {
         list[slot] = back;
+        SquareSlot[back] = slot;
     } else {
         LogCorruption(black ? "ERROR: BPieceList Corruption #1 in UnMakeMove2 Move:%d\n"
                             : "ERROR: WPieceList Corruption #2 in UnMakeMove2 Move:%d\n");
@@ -110,6 +113,7 @@ void UnMakeMove2(int at, int back) {
     if (CapturedPiece != EMPTY) ToggleMan(CapturedPiece, at);
     if (CapturedPiece != EMPTY && CapturedSlot >= 0) {
         (IsBlackPiece(CapturedPiece) ? BPieceList : WPieceList)[CapturedSlot] = at;
+        SquareSlot[at] = CapturedSlot;
     }
 }
 

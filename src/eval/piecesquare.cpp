@@ -99,7 +99,7 @@ void BuildPieceSquareTable() {
         }
     }
     // 3. The board is left empty, its bit sets with it.
-    RebuildManBits();
+    RebuildBoardTables();
 }
 
 }  // namespace velmorant

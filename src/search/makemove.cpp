@@ -25,14 +25,6 @@ inline void ToggleCastle(PositionKeys& keys, int oldMask, int newMask) {
     keys.key2 ^= change;
 }
 
-// The slot of a list holding a square; the board and lists always agree, so
-// it is found among the 16 slots.
-inline int SlotOf(const int* list, int square) {
-    int slot = 0;
-    while (list[slot] != square) slot++;
-    return slot;
-}
-
 // The bit of a square in the sets of the men.
 inline std::uint64_t Bit(int square) {
     return std::uint64_t{1} << square;
@@ -49,7 +41,8 @@ inline void ShiftBits(int colour, int code, int from, int to) {
 // in its list and in the sets.
 inline void Shift(int* list, int colour, int from, int to) {
     const int code = Board[from];
-    list[SlotOf(list, from)] = to;
+    list[SquareSlot[from]] = to;
+    SquareSlot[to] = SquareSlot[from];
     Board[to] = code;
     Board[from] = EMPTY;
     ShiftBits(colour, code, from, to);
@@ -135,7 +128,7 @@ ChildState MakeSearchMove(int side, int ply, int index, PositionKeys nodeKeys,
         GameRecord.captured[GameLength] = victim;
         FiftyMoveCount = 0;
         undo.captured = victim;
-        undo.capturedSlot = SlotOf(enemyList, to);
+        undo.capturedSlot = SquareSlot[to];
         enemyList[undo.capturedSlot] = kSlotCaptured;
         ToggleMan(victim, to);
         Toggle(child.keys, PieceKeys(victim, to));
@@ -146,7 +139,7 @@ ChildState MakeSearchMove(int side, int ply, int index, PositionKeys nodeKeys,
     if (kind == kEnPassant) {
         const int taken = black ? to + 8 : to - 8;
         const int enemyPawn = black ? WPAWN : BPAWN;
-        undo.enPassantSlot = SlotOf(enemyList, taken);
+        undo.enPassantSlot = SquareSlot[taken];
         enemyList[undo.enPassantSlot] = kSlotCaptured;
         PieceCount[enemyPawn]--;
         Board[taken] = EMPTY;
@@ -194,8 +187,9 @@ ChildState MakeSearchMove(int side, int ply, int index, PositionKeys nodeKeys,
     if (nodeHasEnPassant) Toggle(child.keys, EnPassantCode(side));
 
     // 7. The move itself; a captured piece's slot was marked in step 3.
-    undo.moverSlot = SlotOf(ownList, from);
+    undo.moverSlot = SquareSlot[from];
     ownList[undo.moverSlot] = to;
+    SquareSlot[to] = undo.moverSlot;
     Board[to] = mover;
     Board[from] = EMPTY;
     ShiftBits(colour, mover, from, to);
@@ -239,6 +233,7 @@ void UnmakeSearchMove(int side, int ply, int index, const MoveUndo& undo) {
     // 1. The piece (the promoted one after a promotion) goes back.
     const int mover = Board[to];
     ownList[undo.moverSlot] = from;
+    SquareSlot[from] = undo.moverSlot;
     Board[from] = mover;
     Board[to] = EMPTY;
     ShiftBits(colour, mover, to, from);
@@ -251,6 +246,7 @@ void UnmakeSearchMove(int side, int ply, int index, const MoveUndo& undo) {
         const int taken = black ? to + 8 : to - 8;
         const int enemyPawn = black ? WPAWN : BPAWN;
         enemyList[undo.enPassantSlot] = taken;
+        SquareSlot[taken] = undo.enPassantSlot;
         PieceCount[enemyPawn]++;
         Board[taken] = enemyPawn;
         ToggleMan(enemyPawn, taken);
@@ -282,6 +278,7 @@ void UnmakeSearchMove(int side, int ply, int index, const MoveUndo& undo) {
         ToggleMan(undo.captured, to);
         GameRecord.captured[GameLength + 1] = -1;
         enemyList[undo.capturedSlot] = to;
+        SquareSlot[to] = undo.capturedSlot;
     }
 }
 
@@ -300,14 +297,15 @@ void MakeCapture(int side, int ply, int index, CaptureUndo& undo) {
     undo.takenSlot = -1;
     if (undo.taken != EMPTY) {
         PieceCount[undo.taken]--;
-        undo.takenSlot = SlotOf(enemyList, to);
+        undo.takenSlot = SquareSlot[to];
         enemyList[undo.takenSlot] = kSlotCaptured;
         ToggleMan(undo.taken, to);
     }
 
     // 2. The piece moves.
-    undo.moverSlot = SlotOf(ownList, from);
+    undo.moverSlot = SquareSlot[from];
     ownList[undo.moverSlot] = to;
+    SquareSlot[to] = undo.moverSlot;
     Board[to] = mover;
     Board[from] = EMPTY;
     ShiftBits(colour, mover, from, to);
@@ -338,6 +336,7 @@ void UnmakeCapture(int side, int ply, int index, const CaptureUndo& undo) {
     const int arrived = Board[to];
     const int mover = kind > 0 ? (black ? BPAWN : WPAWN) : arrived;
     ownList[undo.moverSlot] = from;
+    SquareSlot[from] = undo.moverSlot;
     Board[from] = mover;
     Board[to] = EMPTY;
     PieceBits[arrived] ^= Bit(to);
@@ -356,6 +355,7 @@ void UnmakeCapture(int side, int ply, int index, const CaptureUndo& undo) {
         PieceCount[undo.taken]++;
         Board[to] = undo.taken;
         enemyList[undo.takenSlot] = to;
+        SquareSlot[to] = undo.takenSlot;
         ToggleMan(undo.taken, to);
     }
 }

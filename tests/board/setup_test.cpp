@@ -45,9 +45,9 @@ TEST(LoadFen, FewerPiecesLeaveUnusedSlots) {
     EXPECT_TRUE(BoardIsOk());
 }
 
-// The validator also holds the kept bit sets to the board: a man missing
-// from its piece's set, or standing in the other colour's, breaks it, and
-// every setup routine leaves them right.
+// The validator also holds the kept bit sets and slots to the board: a man
+// missing from its piece's set, standing in the other colour's, or with a
+// wrong slot noted on his square breaks it, and setup leaves them right.
 TEST(BoardIsOk, RefusesBitSetsOutOfStepWithTheBoard) {
     struct Case {
         const char* what;
@@ -68,6 +68,12 @@ TEST(BoardIsOk, RefusesBitSetsOutOfStepWithTheBoard) {
         RebuildPieceLists();
         EXPECT_TRUE(BoardIsOk()) << c.what;
     }
+    // The same for the slot noted on a man's square.
+    LoadFen(kStartFen);
+    SquareSlot[E2] ^= 1;
+    EXPECT_FALSE(BoardIsOk());
+    RebuildPieceLists();
+    EXPECT_TRUE(BoardIsOk());
     StartNewGame();
     EXPECT_TRUE(BoardIsOk());
     EXPECT_EQ(PieceBits[WPAWN], 0xFF00u);

@@ -29,6 +29,7 @@ struct Snapshot {
     int pieceCount[12];
     std::uint64_t pieceBits[12];
     std::uint64_t menBits[2];
+    int slots[64];  // SquareSlot where a man stands, -1 elsewhere
     int gameLength;
     int recordFrom[kGameRecordSize];  // the recorded half-moves; zero beyond
     int recordTo[kGameRecordSize];
@@ -42,6 +43,7 @@ struct Snapshot {
         std::memcpy(s.pieceCount, PieceCount, sizeof PieceCount);
         std::memcpy(s.pieceBits, PieceBits, sizeof PieceBits);
         std::memcpy(s.menBits, MenBits, sizeof MenBits);
+        for (int sq = 0; sq < 64; sq++) s.slots[sq] = Board[sq] == EMPTY ? -1 : SquareSlot[sq];
         s.gameLength = GameLength;
         std::memcpy(s.recordFrom, GameRecord.from, GameLength * sizeof(int));
         std::memcpy(s.recordTo, GameRecord.to, GameLength * sizeof(int));
