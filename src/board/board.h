@@ -258,11 +258,13 @@ inline void ToggleMan(int code, int square) {
 }
 
 // Writes a piece code (EMPTY included) on a square, keeping the bit sets in
-// step with whatever stood there before.
+// step with whatever stood there before (a code outside the pieces' range,
+// which only a broken board holds, has no set).
 inline void PutOnSquare(int square, int code) {
-    if (Board[square] != EMPTY) ToggleMan(Board[square], square);
+    auto isMan = [](int c) { return c >= WPAWN && c <= BKING; };
+    if (isMan(Board[square])) ToggleMan(Board[square], square);
     Board[square] = code;
-    if (code != EMPTY) ToggleMan(code, square);
+    if (isMan(code)) ToggleMan(code, square);
 }
 
 // Refills PieceBits and MenBits from Board, and SquareSlot from the piece
