@@ -1,63 +1,44 @@
 #include "board/attack.h"
 
+#include "board/bitboard.h"
 #include "board/board.h"
 #include "board/geometry.h"
 
 namespace velmorant {
 
-// Works outwards from the square: along each line only the first occupied
-// square can attack, so the cost does not depend on the number of pieces.
+namespace {
+
+// The nearest occupied square along QueenRays direction d from a square, or
+// -1 when the ray is empty: directions 0, 1, 4 and 5 run up the board, so
+// their nearest square is the lowest of the ray, the others the highest.
+inline int FirstOnRay(int square, int d, std::uint64_t occupied) {
+    const std::uint64_t blockers = RayBits[square][d] & occupied;
+    if (blockers == 0) return -1;
+    return (0x33 >> d & 1) ? LowestSquare(blockers) : HighestSquare(blockers);
+}
+
+}  // namespace
+
+// Looks from the square outwards with the kept bit sets: the squares a
+// knight, king, pawn or slider on it would reach are met with the attacker's
+// men of that kind. (Walking the rays and target lists square by square
+// took about 2.5 times the instructions.)
 int SquareAttacked(int square, int colour) {
-    const int black = colour == 1;  // the defender is Black: look for White attackers
-    const int base = black ? 0 : 6;
-    const int pawn = WPAWN + base, knight = WKNIGHT + base, bishop = WBISHOP + base;
-    const int rook = WROOK + base, queen = WQUEEN + base, king = WKING + base;
+    const bool black = colour == 1;  // the defender is Black: White attacks
+    const std::uint64_t* men = PieceBits + (black ? WPAWN : BPAWN);
 
-    // 1. Diagonals.
-    for (int d = 0; d < 4; d++) {
-        const int* ray = BishopRays[square][d];
-        for (int k = 0; k < 7 && ray[k] >= 0; k++) {
-            int code = Board[ray[k]];
-            if (code == EMPTY) continue;
-            if (code == queen || code == bishop) return 1;
-            break;
-        }
-    }
+    // 1. Knights and the king.
+    if ((KnightBits[square] & men[WKNIGHT]) || (KingBits[square] & men[WKING])) return 1;
 
-    // 2. Knights.
-    for (int i = 0; i < 8; i++) {
-        int sq = KnightMoves[square][i];
-        if (sq >= 0 && Board[sq] == knight) return 1;
-    }
+    // 2. Pawns: they stand where a defending pawn on the square would take.
+    if (PawnAttacks(black ? kBlack : kWhite, square) & men[WPAWN]) return 1;
 
-    // 3. Pawns, on the rank behind the square from the attacker's side.
-    if (black) {
-        if (square > 8 && RankOf(square - 9) == RankOf(square) - 1 && Board[square - 9] == pawn)
-            return 1;
-        if (square > 6 && RankOf(square - 7) == RankOf(square) - 1 && Board[square - 7] == pawn)
-            return 1;
-    } else {
-        if (square < 55 && RankOf(square + 9) == RankOf(square) + 1 && Board[square + 9] == pawn)
-            return 1;
-        if (square < 57 && RankOf(square + 7) == RankOf(square) + 1 && Board[square + 7] == pawn)
-            return 1;
-    }
-
-    // 4. Files and ranks.
-    for (int d = 0; d < 4; d++) {
-        const int* ray = RookRays[square][d];
-        for (int k = 0; k < 7 && ray[k] >= 0; k++) {
-            int code = Board[ray[k]];
-            if (code == EMPTY) continue;
-            if (code == queen || code == rook) return 1;
-            break;
-        }
-    }
-
-    // 5. King.
-    for (int i = 0; i < 8 && KingMoves[square][i] >= 0; i++)
-        if (Board[KingMoves[square][i]] == king) return 1;
-
+    // 3. Sliders: the first man along each line.
+    const std::uint64_t occupied = MenBits[kWhite] | MenBits[kBlack];
+    const std::uint64_t diagonal = men[WBISHOP] | men[WQUEEN];
+    if (diagonal && (BishopAttacks(square, occupied) & diagonal)) return 1;
+    const std::uint64_t straight = men[WROOK] | men[WQUEEN];
+    if (straight && (RookAttacks(square, occupied) & straight)) return 1;
     return 0;
 }
 
@@ -71,15 +52,11 @@ int DiscoveredAttack(int colour, int from) {
     if (d < 0) return 0;
     // The first man along the line decides: an enemy queen, or an enemy
     // bishop on a diagonal (directions 0-3), or rook on a file or rank.
+    const int t = FirstOnRay(king, d, MenBits[kWhite] | MenBits[kBlack]);
+    if (t < 0) return 0;
     const int base = colour == 1 ? 0 : 6;
-    const int slider = (d < 4 ? WBISHOP : WROOK) + base, queen = WQUEEN + base;
-    for (int t : QueenRays[king][d]) {
-        if (t < 0) break;
-        const int code = Board[t];
-        if (code == EMPTY) continue;
-        return code == queen || code == slider;
-    }
-    return 0;
+    const int code = Board[t];
+    return code == WQUEEN + base || code == (d < 4 ? WBISHOP : WROOK) + base;
 }
 
 }  // namespace velmorant

@@ -14,7 +14,7 @@ int InCheck(int colour);
 // left `from`, in a move made while the king was not in check (and not an en
 // passant capture, which empties a second square). Such a move can only open
 // the line from the king through `from`, so that line alone is looked at:
-// about 36 instructions a call against 159 for SquareAttacked.
+// about 33 instructions a call against 98 for SquareAttacked.
 int DiscoveredAttack(int colour, int from);
 
 }  // namespace velmorant

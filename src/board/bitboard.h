@@ -135,6 +135,16 @@ inline std::uint64_t AlongFile(int square, std::uint64_t occupied) {
 
 }  // namespace line_attacks
 
+// The squares a pawn on a square attacks: colour 0 is White's pawn, which
+// takes towards rank 8, any other value Black's. No step wraps round from
+// one edge file to the other.
+inline std::uint64_t PawnAttacks(int colour, int square) {
+    constexpr std::uint64_t kFileA = line_attacks::kFileA, kFileH = kFileA << 7;
+    const std::uint64_t bit = std::uint64_t{1} << square;
+    return colour == 0 ? ((bit << 9) & ~kFileA) | ((bit << 7) & ~kFileH)
+                       : ((bit >> 7) & ~kFileA) | ((bit >> 9) & ~kFileH);
+}
+
 inline std::uint64_t BishopAttacks(int square, std::uint64_t occupied) {
     using namespace line_attacks;
     return AlongLine(square, kLineMasks.rising[square], occupied) |

@@ -1,6 +1,7 @@
 #include "board/board.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace velmorant {
 
@@ -11,6 +12,9 @@ int BPieceList[kPieceSlots];
 int WPieceListLen;
 int BPieceListLen;
 int KingSlot = kStartKingSlot;
+std::uint64_t PieceBits[12];
+std::uint64_t MenBits[2];
+int SquareSlot[64];
 
 int WCastleKingside;
 int WCastleQueenside;
@@ -54,6 +58,37 @@ void BoardSnapshot::Restore() const {
     SideToMove = side, CastleFlags = castleFlags;
     WCastleKingside = rights[0], WCastleQueenside = rights[1], WCanCastle = rights[2];
     BCastleKingside = rights[3], BCastleQueenside = rights[4], BCanCastle = rights[5];
+    RebuildBoardTables();
+}
+
+namespace {
+
+// The bit sets of the men of the board, by piece code and by colour.
+struct ManBits {
+    std::uint64_t pieces[12] = {};
+    std::uint64_t men[2] = {};
+};
+
+ManBits ManBitsOfBoard() {
+    ManBits bits;
+    for (int sq = 0; sq < 64; sq++) {
+        const int code = Board[sq];
+        if (code < WPAWN || code > BKING) continue;
+        bits.pieces[code] |= std::uint64_t{1} << sq;
+        bits.men[code >= BPAWN ? kBlack : kWhite] |= std::uint64_t{1} << sq;
+    }
+    return bits;
+}
+
+}  // namespace
+
+void RebuildBoardTables() {
+    const ManBits bits = ManBitsOfBoard();
+    std::memcpy(PieceBits, bits.pieces, sizeof PieceBits);
+    std::memcpy(MenBits, bits.men, sizeof MenBits);
+    for (const int* list : {WPieceList, BPieceList})
+        for (int slot = 0; slot < kPieceSlots; slot++)
+            if (list[slot] >= 0 && list[slot] < 64) SquareSlot[list[slot]] = slot;
 }
 
 int PieceCensus(int& wPieces, int& bPieces, int& wPawns, int& bPawns, int& bBishops, int& bKnights,
@@ -96,7 +131,8 @@ int CastleMaskFromRights() {
 }
 
 // Every listed square holds a piece of the list's colour, every piece on the
-// board is listed exactly once, and each king sits in the king slot.
+// board is listed exactly once, each king sits in the king slot, each man's
+// slot is noted on his square, and the kept bit sets are those of the board.
 bool BoardIsOk() {
     int listed[64] = {};
     for (int colour = 0; colour < 2; colour++) {
@@ -110,6 +146,7 @@ bool BoardIsOk() {
             if (!ours || listed[sq]++) return false;
             bool king = code == WKING || code == BKING;
             if (king != (slot == KingSlot)) return false;
+            if (SquareSlot[sq] != slot) return false;
         }
         int ks = list[KingSlot];
         if (ks < 0 || ks > 63 || Board[ks] != (colour ? BKING : WKING)) return false;
@@ -118,7 +155,9 @@ bool BoardIsOk() {
         if (Board[sq] < 0 || Board[sq] > EMPTY) return false;
         if (Board[sq] != EMPTY && !listed[sq]) return false;
     }
-    return true;
+    const ManBits bits = ManBitsOfBoard();
+    return std::memcmp(PieceBits, bits.pieces, sizeof PieceBits) == 0 &&
+           std::memcmp(MenBits, bits.men, sizeof MenBits) == 0;
 }
 
 }  // namespace velmorant

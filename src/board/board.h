@@ -152,6 +152,17 @@ extern int WPieceListLen;            // slots in use while a FEN is read; 16 oth
 extern int BPieceListLen;
 extern int KingSlot;  // slot of the king in both lists (9 or 15)
 
+// The squares of the men of each piece code, and of all men of each colour
+// (pawns and king included), as bit sets: bit n is square n. Every routine
+// that puts a man on a square or takes one off keeps them in step with
+// Board, so that readers need not walk the piece lists.
+extern std::uint64_t PieceBits[12];
+extern std::uint64_t MenBits[2];
+// The slot of the man on each square in his colour's piece list, so that a
+// make finds it without searching the list. Kept in step with the lists by
+// the same routines; read only where a man stands.
+extern int SquareSlot[64];
+
 // The king's slot in the built-in starting position, and in a position read
 // from a FEN text.
 constexpr int kStartKingSlot = 9;
@@ -233,7 +244,32 @@ struct BoardSnapshot {
 };
 
 // Checks the invariants every routine relies on: board and piece lists
-// agree, one king per side in the king slot. Returns false when broken.
+// agree, one king per side in the king slot, PieceBits and MenBits hold the
+// squares of the board's men and SquareSlot their slots. Returns false when
+// broken.
 bool BoardIsOk();
+
+// A man of a piece code (not EMPTY) arrives on or leaves a square: its bit
+// flips in PieceBits and in its colour's MenBits. The caller writes Board.
+inline void ToggleMan(int code, int square) {
+    const std::uint64_t bit = std::uint64_t{1} << square;
+    PieceBits[code] ^= bit;
+    MenBits[code >= BPAWN ? kBlack : kWhite] ^= bit;
+}
+
+// Writes a piece code (EMPTY included) on a square, keeping the bit sets in
+// step with whatever stood there before (a code outside the pieces' range,
+// which only a broken board holds, has no set).
+inline void PutOnSquare(int square, int code) {
+    auto isMan = [](int c) { return c >= WPAWN && c <= BKING; };
+    if (isMan(Board[square])) ToggleMan(Board[square], square);
+    Board[square] = code;
+    if (isMan(code)) ToggleMan(code, square);
+}
+
+// Refills PieceBits and MenBits from Board, and SquareSlot from the piece
+// lists, after a routine that wrote the whole position (setup, a snapshot
+// restored).
+void RebuildBoardTables();
 
 }  // namespace velmorant

@@ -212,6 +212,7 @@ void SetUpStartPosition() {
         WPieceList[slot] = kStartSlots[slot];
         BPieceList[slot] = kStartSlots[slot] ^ 56;  // the same file on Black's side
     }
+    RebuildBoardTables();
 }
 
 }  // namespace velmorant

@@ -43,7 +43,8 @@ extern std::uint64_t DiagonalMask[27];   // squares of each numbered diagonal
 extern int DiagonalNumber[64][2];
 
 // Puts the built-in starting position on the board with its piece-list
-// order (king in slot 9). Touches nothing else.
+// order (king in slot 9), and its men into the bit sets. Touches nothing
+// else.
 void SetUpStartPosition();
 
 // Builds the sliding rays and the knight and king target lists, as lists and

@@ -52,13 +52,21 @@ void MovePiece(int from, int to) {
         int* list = ListOf(victim);
         int slot = FindSlot(list, to);
         if (slot >= 0) list[slot] = kSlotCaptured;
+        ToggleMan(victim, to);
     }
     int mover = Board[from];
     int* list = ListOf(mover);
     int slot = FindSlot(list, from);
-    if (slot >= 0) list[slot] = to;
+    if (slot >= 0) {
+        list[slot] = to;
+        SquareSlot[to] = slot;
+    }
     Board[to] = mover;
     Board[from] = EMPTY;
+    if (mover != EMPTY) {
+        ToggleMan(mover, from);
+        ToggleMan(mover, to);
+    }
 }
 
 // Everything is described for White; Black is the mirror image, with the
@@ -94,13 +102,13 @@ void PlayMove(int from, int to, int kind) {
             int taken = black ? to + 8 : to - 8;
             LastMoveVictim = Board[taken];
             MovePiece(from, to);
-            Board[taken] = EMPTY;
+            PutOnSquare(taken, EMPTY);
             int* list = black ? WPieceList : BPieceList;
             int slot = FindSlot(list, taken, black ? WPieceListLen : BPieceListLen);
             if (slot >= 0) list[slot] = kSlotUnused;
         } else {
             MovePiece(from, to);
-            if (kind != 0) Board[to] = kind;
+            if (kind != 0) PutOnSquare(to, kind);
         }
         return;
     }

@@ -4,7 +4,7 @@
 namespace velmorant {
 
 // Moves the piece on from to to; a piece standing on to is captured and its
-// slot marked -1. Nothing else changes.
+// slot marked -1. The bit sets and SquareSlot follow; nothing else changes.
 void MovePiece(int from, int to);
 
 // The piece the last PlayMove took (the pawn of an en passant capture), or

@@ -25,14 +25,18 @@ int LetterCode(char letter) {
 void PlacePiece(char letter, int square) {
     int code = LetterCode(letter);
     if (code < 0) return;
-    Board[square] = code;
+    PutOnSquare(square, code);
     if (code == WKING) {
         WPieceList[KingSlot] = square;
+        SquareSlot[square] = KingSlot;
     } else if (code == BKING) {
         BPieceList[KingSlot] = square;
+        SquareSlot[square] = KingSlot;
     } else if (IsWhitePiece(code)) {
+        SquareSlot[square] = WPieceListLen;
         WPieceList[WPieceListLen++] = square;
     } else {
+        SquareSlot[square] = BPieceListLen;
         BPieceList[BPieceListLen++] = square;
     }
 }
@@ -63,8 +67,10 @@ int LoadFen(const char* text) {
         }
     }
 
-    // 3. The lists are walked in full from now on.
+    // 3. The lists are walked in full from now on; the bit sets follow the
+    // new board.
     WPieceListLen = BPieceListLen = kPieceSlots;
+    RebuildBoardTables();
 
     // 4. Side to move.
     if (*p) p++;
@@ -116,6 +122,7 @@ void RebuildPieceLists() {
             WPieceList[15] = 63 - k;
     }
     WPieceListLen = BPieceListLen = kPieceSlots;
+    RebuildBoardTables();
 }
 
 // ---------------------------------------------------------------------------

@@ -14,7 +14,8 @@ int LoadFen(const char* text);
 // Puts the piece of a FEN letter on a square and into its colour's list.
 void PlacePiece(char letter, int square);
 
-// Lists White's pieces from h8 down and Black's from a1 up, kings in slot 15.
+// Lists White's pieces from h8 down and Black's from a1 up, kings in slot 15,
+// and refills the bit sets of the men from the board.
 void RebuildPieceLists();
 
 // Checks position text that comes from outside (GUI, files) before it

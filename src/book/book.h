@@ -107,11 +107,12 @@ int BookProbe(int side, int moveCount);
 // to, or -1. Plays the move with MakeMove2 for the lookup and takes it back.
 int BookLineAfterRootMove(int side, int i);
 
-// Moves the piece on from to to, capturing whatever stands there.
+// Moves the piece on from to to, capturing whatever stands there; the bit
+// sets of the men and SquareSlot follow.
 void MakeMove2(int from, int to);
 
 // Moves the piece on at back to back and puts back what the last MakeMove2
-// captured on at.
+// captured on at, with the bit sets and SquareSlot.
 void UnMakeMove2(int at, int back);
 
 }  // namespace velmorant

@@ -52,6 +52,7 @@ void MakeMove2(int from, int to) {
         bool black = IsBlackPiece(CapturedPiece);
         int* list = black ? BPieceList : WPieceList;
         int slot = FindSlot(list, to);
+        ToggleMan(CapturedPiece, to);
         if (slot >= 0) {
             CapturedSlot = slot;
             list[slot] = kSlotCaptured;
@@ -67,19 +68,25 @@ void MakeMove2(int from, int to) {
     int* list = black ? BPieceList : WPieceList;
     if (mover == WKING || mover == BKING) {
         list[KingSlot] = to;
+        SquareSlot[to] = KingSlot;
     } else {
         int slot = FindSlot(list, from);
         if (slot >= 0) {
             list[slot] = to;
+            SquareSlot[to] = slot;
         } else {
             LogCorruption(black ? "ERROR: BPieceList Corruption #3 in MakeMove2 Move: #%d\n"
                                 : "ERROR: WPieceList Corruption #4 in MakeMove2 Move: #%d\n");
         }
     }
 
-    // 4. The board.
+    // 4. The board, and its bit sets.
     Board[to] = Board[from];
     Board[from] = EMPTY;
+    if (mover != EMPTY) {
+        ToggleMan(mover, from);
+        ToggleMan(mover, to);
+    }
 }
 
 void UnMakeMove2(int at, int back) {
@@ -90,6 +97,7 @@ void UnMakeMove2(int at, int back) {
     int slot = FindSlot(list, at);
     if (slot >= 0) {
         list[slot] = back;
+        SquareSlot[back] = slot;
     } else {
         LogCorruption(black ? "ERROR: BPieceList Corruption #1 in UnMakeMove2 Move:%d\n"
                             : "ERROR: WPieceList Corruption #2 in UnMakeMove2 Move:%d\n");
@@ -98,8 +106,14 @@ void UnMakeMove2(int at, int back) {
     // 2-3. The board, and the captured piece back on its square and in its slot.
     Board[back] = mover;
     Board[at] = CapturedPiece;
+    if (mover != EMPTY) {
+        ToggleMan(mover, at);
+        ToggleMan(mover, back);
+    }
+    if (CapturedPiece != EMPTY) ToggleMan(CapturedPiece, at);
     if (CapturedPiece != EMPTY && CapturedSlot >= 0) {
         (IsBlackPiece(CapturedPiece) ? BPieceList : WPieceList)[CapturedSlot] = at;
+        SquareSlot[at] = CapturedSlot;
     }
 }
 
@@ -123,11 +137,11 @@ int BookLineAfterRootMove(int side, int i) {
 
     // 3. En passant: the pawn taken stands beside the target, behind it.
     const int passedSquare = side ? to + 8 : to - 8;
-    if (kind == kEnPassant) Board[passedSquare] = EMPTY;
+    if (kind == kEnPassant) PutOnSquare(passedSquare, EMPTY);
 
     // 4-5. The move itself, and the piece a pawn promotes to.
     MakeMove2(from, to);
-    if (IsPromotion(kind)) Board[to] = kind;
+    if (IsPromotion(kind)) PutOnSquare(to, kind);
 
     // 6-7. Look up the position with the opponent to move.
     std::uint64_t key1, key2;
@@ -142,8 +156,8 @@ int BookLineAfterRootMove(int side, int i) {
     }
 
     // 9. The pawn taken en passant, and the pawn that promoted.
-    if (kind == kEnPassant) Board[passedSquare] = side ? WPAWN : BPAWN;
-    if (IsPromotion(kind)) Board[from] = side ? BPAWN : WPAWN;
+    if (kind == kEnPassant) PutOnSquare(passedSquare, side ? WPAWN : BPAWN);
+    if (IsPromotion(kind)) PutOnSquare(from, side ? BPAWN : WPAWN);
     return line;
 }
 

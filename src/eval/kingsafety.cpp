@@ -1,5 +1,6 @@
 #include "eval/kingsafety.h"
 
+#include "board/bitboard.h"
 #include "board/board.h"
 #include "board/geometry.h"
 #include "eval/material.h"
@@ -131,22 +132,22 @@ void SpaceEvalClosing(int castle) {
     const int bPieces = BKnights + BBishops + BRooks + BQueens;
 
     // 1. No pawns at all.
-    if (WPawnListLen == 0) WhiteSpaceValue -= kNoPawns;
-    if (BPawnListLen == 0) BlackSpaceValue -= kNoPawns;
+    if (WPawnSet == 0) WhiteSpaceValue -= kNoPawns;
+    if (BPawnSet == 0) BlackSpaceValue -= kNoPawns;
 
     // 2. Control of the pawns on files with a passed pawn (a pawn nobody
     // reaches adds nothing, and a side without passers has no such file).
     const std::uint64_t contested = WAttacks.Reached() | BAttacks.Reached();
     if (BPassedCount > 0) {
-        for (int i = 0; i < BPawnListLen; i++) {
-            int q = BPawnList[i];
+        for (std::uint64_t pawns = BPawnSet; pawns != 0; pawns &= pawns - 1) {
+            const int q = LowestSquare(pawns);
             if (BPassedOnFile[FileOf(q)] > 0 && (contested & SquareBit[q]))
                 WhiteSpaceValue += kPassedFilePressure * (WAttacks.On(q) - BAttacks.On(q));
         }
     }
     if (WPassedCount > 0) {
-        for (int i = 0; i < WPawnListLen; i++) {
-            int q = WPawnList[i];
+        for (std::uint64_t pawns = WPawnSet; pawns != 0; pawns &= pawns - 1) {
+            const int q = LowestSquare(pawns);
             if (WPassedOnFile[FileOf(q)] > 0 && (contested & SquareBit[q]))
                 BlackSpaceValue += kPassedFilePressure * (BAttacks.On(q) - WAttacks.On(q));
         }

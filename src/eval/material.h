@@ -40,12 +40,8 @@ extern std::uint64_t WManSet;     // squares of every white man, pawns and king 
 extern std::uint64_t BManSet;     // squares of every black man
 extern int WPawnFiles[8];         // white pawns on each file
 extern int BPawnFiles[8];         // black pawns on each file
-extern int WPawnList[16];         // white pawn squares, in piece-list order
-extern int BPawnList[16];         // black pawn squares, in piece-list order
-extern int WPawnListLen;          // entries of WPawnList
-extern int BPawnListLen;          // entries of BPawnList
-extern int WPassedList[16];       // white passed pawns, in the order found
-extern int BPassedList[16];       // black passed pawns, in the order found
+extern int WPassedList[16];       // white passed pawns, from a1 upwards
+extern int BPassedList[16];       // black passed pawns, from a1 upwards
 extern int WPassedCount;          // entries of WPassedList
 extern int BPassedCount;          // entries of BPassedList
 extern int WPassedOnFile[8];      // white passed pawns on each file

@@ -98,6 +98,8 @@ void BuildPieceSquareTable() {
             Board[s] = EMPTY;
         }
     }
+    // 3. The board is left empty, its bit sets with it.
+    RebuildBoardTables();
 }
 
 }  // namespace velmorant

@@ -286,10 +286,12 @@ void ScoreRook(int s, int code) {
         if (V::EnemyWeak()[f]) space += kRookOnWeakFile;
     }
 
-    // 5. Hemmed in by the pieces beside it (the board edge counts as one).
-    int sides =
-        (f > 0 && Board[s - 1] != EMPTY) + (f < 7 && Board[s + 1] != EMPTY) + (f == 0 || f == 7);
-    if (sides == 2) space -= kRookHemmed;
+    // 5. Hemmed in by the pieces beside it (the board edge counts as one):
+    // no empty square beside it on its rank.
+    const std::uint64_t bit = SquareBit[s];
+    const std::uint64_t beside =
+        ((bit << 1) & ~line_attacks::kFileA) | ((bit >> 1) & ~(line_attacks::kFileA << 7));
+    if ((beside & ~(WManSet | BManSet)) == 0) space -= kRookHemmed;
 
     // 6. Behind its passed pawn. White wants some pawn of the file above the
     // rook; Black wants every pawn of the file below it.

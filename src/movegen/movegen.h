@@ -24,7 +24,7 @@ int GenerateMoves(int colour, int castleFlags, int ply);
 // castling, no en passant. A capture scores the victim's value less the
 // capturing piece's (nothing subtracted for a pawn), a promotion the new
 // piece's value plus any victim's, so cheap attackers of dear pieces come
-// first.
+// first. Finds the targets in the board's bit sets of the men.
 int GenerateCaptures(int colour, int ply);
 
 }  // namespace velmorant

@@ -25,19 +25,27 @@ inline void ToggleCastle(PositionKeys& keys, int oldMask, int newMask) {
     keys.key2 ^= change;
 }
 
-// The slot of a list holding a square; the board and lists always agree, so
-// it is found among the 16 slots.
-inline int SlotOf(const int* list, int square) {
-    int slot = 0;
-    while (list[slot] != square) slot++;
-    return slot;
+// The bit of a square in the sets of the men.
+inline std::uint64_t Bit(int square) {
+    return std::uint64_t{1} << square;
 }
 
-// Moves a piece to an empty square, on the board and in its list.
-inline void Shift(int* list, int from, int to) {
-    list[SlotOf(list, from)] = to;
-    Board[to] = Board[from];
+// Moves a man of a colour between two squares of its sets.
+inline void ShiftBits(int colour, int code, int from, int to) {
+    const std::uint64_t change = Bit(from) | Bit(to);
+    PieceBits[code] ^= change;
+    MenBits[colour] ^= change;
+}
+
+// Moves a man (the rook a castling moves) to an empty square, on the board,
+// in its list and in the sets.
+inline void Shift(int* list, int colour, int from, int to) {
+    const int code = Board[from];
+    list[SquareSlot[from]] = to;
+    SquareSlot[to] = SquareSlot[from];
+    Board[to] = code;
     Board[from] = EMPTY;
+    ShiftBits(colour, code, from, to);
 }
 
 // The castling bits a rook's corner square stands for, as the mask that
@@ -95,6 +103,7 @@ ChildState MakeSearchMove(int side, int ply, int index, PositionKeys nodeKeys,
     const int to = MoveStack.to[ply][index];
     const int kind = MoveStack.kind[ply][index];
     const bool black = side != 0;
+    const int colour = black ? kBlack : kWhite;
     const int ownPawn = black ? BPAWN : WPAWN;
     int* ownList = black ? BPieceList : WPieceList;
     int* enemyList = black ? WPieceList : BPieceList;
@@ -119,8 +128,9 @@ ChildState MakeSearchMove(int side, int ply, int index, PositionKeys nodeKeys,
         GameRecord.captured[GameLength] = victim;
         FiftyMoveCount = 0;
         undo.captured = victim;
-        undo.capturedSlot = SlotOf(enemyList, to);
+        undo.capturedSlot = SquareSlot[to];
         enemyList[undo.capturedSlot] = kSlotCaptured;
+        ToggleMan(victim, to);
         Toggle(child.keys, PieceKeys(victim, to));
         if (victim == WROOK || victim == BROOK) mask &= CornerKeepMask(to);
     }
@@ -129,10 +139,11 @@ ChildState MakeSearchMove(int side, int ply, int index, PositionKeys nodeKeys,
     if (kind == kEnPassant) {
         const int taken = black ? to + 8 : to - 8;
         const int enemyPawn = black ? WPAWN : BPAWN;
-        undo.enPassantSlot = SlotOf(enemyList, taken);
+        undo.enPassantSlot = SquareSlot[taken];
         enemyList[undo.enPassantSlot] = kSlotCaptured;
         PieceCount[enemyPawn]--;
         Board[taken] = EMPTY;
+        ToggleMan(enemyPawn, taken);
         Toggle(child.keys, PieceKeys(enemyPawn, taken));
     }
 
@@ -142,11 +153,11 @@ ChildState MakeSearchMove(int side, int ply, int index, PositionKeys nodeKeys,
         if (castleMask & 12) {
             mask &= 3;
             if (from == E8 && to == G8) {
-                Shift(ownList, H8, F8);
+                Shift(ownList, colour, H8, F8);
                 Toggle(child.keys, PieceKeys(BROOK, H8));
                 Toggle(child.keys, PieceKeys(BROOK, F8));
             } else if (from == E8 && to == C8) {
-                Shift(ownList, A8, D8);
+                Shift(ownList, colour, A8, D8);
                 Toggle(child.keys, PieceKeys(BROOK, A8));
                 Toggle(child.keys, PieceKeys(BROOK, D8));
             }
@@ -155,11 +166,11 @@ ChildState MakeSearchMove(int side, int ply, int index, PositionKeys nodeKeys,
         if (castleMask & 3) {
             mask &= 12;
             if (from == E1 && to == G1) {
-                Shift(ownList, H1, F1);
+                Shift(ownList, colour, H1, F1);
                 Toggle(child.keys, PieceKeys(WROOK, H1));
                 Toggle(child.keys, PieceKeys(WROOK, F1));
             } else if (from == E1 && to == C1) {
-                Shift(ownList, A1, D1);
+                Shift(ownList, colour, A1, D1);
                 Toggle(child.keys, PieceKeys(WROOK, A1));
                 Toggle(child.keys, PieceKeys(WROOK, D1));
             }
@@ -176,9 +187,12 @@ ChildState MakeSearchMove(int side, int ply, int index, PositionKeys nodeKeys,
     if (nodeHasEnPassant) Toggle(child.keys, EnPassantCode(side));
 
     // 7. The move itself; a captured piece's slot was marked in step 3.
-    ownList[SlotOf(ownList, from)] = to;
+    undo.moverSlot = SquareSlot[from];
+    ownList[undo.moverSlot] = to;
+    SquareSlot[to] = undo.moverSlot;
     Board[to] = mover;
     Board[from] = EMPTY;
+    ShiftBits(colour, mover, from, to);
 
     // 8. The piece leaves from and arrives on to; the other side moves next.
     Toggle(child.keys, PieceKeys(mover, from));
@@ -195,6 +209,8 @@ ChildState MakeSearchMove(int side, int ply, int index, PositionKeys nodeKeys,
         PieceCount[ownPawn]--;
         PieceCount[kind]++;
         Board[to] = kind;
+        PieceBits[ownPawn] ^= Bit(to);
+        PieceBits[kind] ^= Bit(to);
     } else if (mover == ownPawn) {
         child.pawnPush = black ? (to >= A2 && to <= H2) : (to >= A7 && to <= H7);
     }
@@ -209,12 +225,18 @@ void UnmakeSearchMove(int side, int ply, int index, const MoveUndo& undo) {
     const int to = MoveStack.to[ply][index];
     const int kind = MoveStack.kind[ply][index];
     const bool black = side != 0;
+    const int colour = black ? kBlack : kWhite;
     const int ownPawn = black ? BPAWN : WPAWN;
     int* ownList = black ? BPieceList : WPieceList;
     int* enemyList = black ? WPieceList : BPieceList;
 
     // 1. The piece (the promoted one after a promotion) goes back.
-    Shift(ownList, to, from);
+    const int mover = Board[to];
+    ownList[undo.moverSlot] = from;
+    SquareSlot[from] = undo.moverSlot;
+    Board[from] = mover;
+    Board[to] = EMPTY;
+    ShiftBits(colour, mover, to, from);
 
     // 2. The move leaves the game record.
     GameLength--;
@@ -224,14 +246,18 @@ void UnmakeSearchMove(int side, int ply, int index, const MoveUndo& undo) {
         const int taken = black ? to + 8 : to - 8;
         const int enemyPawn = black ? WPAWN : BPAWN;
         enemyList[undo.enPassantSlot] = taken;
+        SquareSlot[taken] = undo.enPassantSlot;
         PieceCount[enemyPawn]++;
         Board[taken] = enemyPawn;
+        ToggleMan(enemyPawn, taken);
     }
 
     // 4. A promoted piece turns back into the pawn.
     if (kind > 0) {
         PieceCount[kind]--;
         Board[from] = ownPawn;
+        PieceBits[kind] ^= Bit(from);
+        PieceBits[ownPawn] ^= Bit(from);
         PieceCount[ownPawn]++;
     }
 
@@ -240,17 +266,97 @@ void UnmakeSearchMove(int side, int ply, int index, const MoveUndo& undo) {
     const int flip = black ? 56 : 0;
     if (Board[from] == king && from == (E1 ^ flip)) {
         if (to == (G1 ^ flip))
-            Shift(ownList, F1 ^ flip, H1 ^ flip);
+            Shift(ownList, colour, F1 ^ flip, H1 ^ flip);
         else if (to == (C1 ^ flip))
-            Shift(ownList, D1 ^ flip, A1 ^ flip);
+            Shift(ownList, colour, D1 ^ flip, A1 ^ flip);
     }
 
     // 6. A captured piece returns to its square and its slot.
     if (undo.captured >= 0) {
         PieceCount[undo.captured]++;
         Board[to] = undo.captured;
+        ToggleMan(undo.captured, to);
         GameRecord.captured[GameLength + 1] = -1;
         enemyList[undo.capturedSlot] = to;
+        SquareSlot[to] = undo.capturedSlot;
+    }
+}
+
+void MakeCapture(int side, int ply, int index, CaptureUndo& undo) {
+    const int from = MoveStack.from[ply][index];
+    const int to = MoveStack.to[ply][index];
+    const int kind = MoveStack.kind[ply][index];
+    const bool black = side != 0;
+    const int colour = black ? kBlack : kWhite;
+    int* ownList = black ? BPieceList : WPieceList;
+    int* enemyList = black ? WPieceList : BPieceList;
+    const int mover = Board[from];
+
+    // 1. The piece taken leaves the board, its slot and the counts.
+    undo.taken = Board[to];
+    undo.takenSlot = -1;
+    if (undo.taken != EMPTY) {
+        PieceCount[undo.taken]--;
+        undo.takenSlot = SquareSlot[to];
+        enemyList[undo.takenSlot] = kSlotCaptured;
+        ToggleMan(undo.taken, to);
+    }
+
+    // 2. The piece moves.
+    undo.moverSlot = SquareSlot[from];
+    ownList[undo.moverSlot] = to;
+    SquareSlot[to] = undo.moverSlot;
+    Board[to] = mover;
+    Board[from] = EMPTY;
+    ShiftBits(colour, mover, from, to);
+
+    // 3. A promotion replaces the pawn.
+    if (kind > 0) {
+        PieceCount[kind]++;
+        PieceCount[mover]--;
+        Board[to] = kind;
+        PieceBits[mover] ^= Bit(to);
+        PieceBits[kind] ^= Bit(to);
+    }
+
+    // 4. The move continues the game record.
+    RecordMove(from, to);
+}
+
+void UnmakeCapture(int side, int ply, int index, const CaptureUndo& undo) {
+    const int from = MoveStack.from[ply][index];
+    const int to = MoveStack.to[ply][index];
+    const int kind = MoveStack.kind[ply][index];
+    const bool black = side != 0;
+    const int colour = black ? kBlack : kWhite;
+    int* ownList = black ? BPieceList : WPieceList;
+    int* enemyList = black ? WPieceList : BPieceList;
+
+    // 1. The piece goes back, a promoted one as the pawn it was.
+    const int arrived = Board[to];
+    const int mover = kind > 0 ? (black ? BPAWN : WPAWN) : arrived;
+    ownList[undo.moverSlot] = from;
+    SquareSlot[from] = undo.moverSlot;
+    Board[from] = mover;
+    Board[to] = EMPTY;
+    PieceBits[arrived] ^= Bit(to);
+    PieceBits[mover] ^= Bit(from);
+    MenBits[colour] ^= Bit(from) | Bit(to);
+    if (kind > 0) {
+        PieceCount[kind]--;
+        PieceCount[mover]++;
+    }
+
+    // 2. The move leaves the game record.
+    GameLength--;
+
+    // 3. The piece taken returns to its square and its slot.
+    if (undo.taken != EMPTY) {
+        PieceCount[undo.taken]++;
+        Board[to] = undo.taken;
+        enemyList[undo.takenSlot] = to;
+        SquareSlot[to] = undo.takenSlot;
+        ToggleMan(undo.taken, to);
     }
 }
 

@@ -20,6 +20,7 @@ struct PositionKeys {
 // move it is searching (together with the node's keys, which unmake does not
 // restore: the caller copies them back).
 struct MoveUndo {
+    int moverSlot;      // the moving piece's slot in its own list
     int captured;       // piece code taken on the to-square, -1 when none
     int capturedSlot;   // the taken piece's slot in the opponent's list
     int enPassantSlot;  // slot of a pawn taken en passant, -1 when none
@@ -54,18 +55,37 @@ PositionKeys NullMoveKeys(PositionKeys keys, int side, bool nodeHasEnPassant);
 // Plays entry index of MoveStack row ply for side, whose node has the given
 // keys (including its en passant code when nodeHasEnPassant) and castling mask.
 // Moves the piece (and the rook of a castling, the pawn taken en passant, the
-// promoted piece), keeps PieceCount, both piece lists and FiftyMoveCount in
-// step, writes the captured column of GameRecord and appends the move with
-// RecordMove. A king or rook leaving home, or a rook taken on its corner,
-// clears those castling bits from the child's mask and keys. Fills undo for
-// UnmakeSearchMove and returns the child's keys, mask and pawn-push flag.
+// promoted piece), keeps PieceCount, both piece lists, the bit sets of the
+// men and FiftyMoveCount in step, writes the captured column of GameRecord
+// and appends the move with RecordMove. A king or rook leaving home, or a
+// rook taken on its corner, clears those castling bits from the child's mask
+// and keys. Fills undo for UnmakeSearchMove and returns the child's keys,
+// mask and pawn-push flag.
 // Does not test legality: the caller checks its own king afterwards.
 ChildState MakeSearchMove(int side, int ply, int index, PositionKeys nodeKeys,
                           bool nodeHasEnPassant, int castleMask, MoveUndo& undo);
 
 // Takes back the move MakeSearchMove (side, ply, index) played: Board, both
-// piece lists, PieceCount and GameLength are as before the make. The caller
-// restores the keys and FiftyMoveCount itself.
+// piece lists, the bit sets, PieceCount and GameLength are as before the make.
+// The caller restores the keys and FiftyMoveCount itself.
 void UnmakeSearchMove(int side, int ply, int index, const MoveUndo& undo);
+
+// What MakeCapture leaves for UnmakeCapture.
+struct CaptureUndo {
+    int moverSlot;  // the moving piece's slot in its own list
+    int taken;      // piece code on the to-square, EMPTY when none
+    int takenSlot;  // the taken piece's slot in the opponent's list
+};
+
+// The quiescence search's make of entry index of row ply (a capture or a
+// promotion, never en passant or castling) for side: the piece moves, a
+// promotion replaces the pawn, and Board, both piece lists, the bit sets and
+// PieceCount follow; the move continues the game record. No keys, castling
+// mask, fifty-move count or captured column: the quiescence search reads
+// none of them. The piece taken must not be a king.
+void MakeCapture(int side, int ply, int index, CaptureUndo& undo);
+
+// Takes back the move MakeCapture played, exactly.
+void UnmakeCapture(int side, int ply, int index, const CaptureUndo& undo);
 
 }  // namespace velmorant

@@ -88,7 +88,9 @@ std::uint64_t CountLegalMoves(int side, int castleMask, PositionKeys keys, bool 
             legal += LegalByMaking(side, castleMask, keys, hasEnPassant, ply, i);
         } else if (from == king) {
             Board[king] = EMPTY;
+            ToggleMan(kingCode, king);
             legal += !SquareAttacked(to, side);
+            ToggleMan(kingCode, king);
             Board[king] = kingCode;
         } else {
             bool free = true;

@@ -4,7 +4,6 @@
 
 #include "board/attack.h"
 #include "board/board.h"
-#include "board/move.h"
 #include "board/notation.h"
 #include "board/run.h"
 #include "eval/material.h"
@@ -255,17 +254,13 @@ int Quiesce(int side, int ply, int plyLimit, int alpha, int beta, int castleRigh
     const int n = GenerateCaptures(side, ply);
     int best = standPat;
     int a = alpha > standPat ? alpha : standPat;
-    const int pawn = side ? BPAWN : WPAWN;
-    int* enemyList = side ? WPieceList : BPieceList;
 
     // 11. Try them best first.
     for (int i = 0; i < n; i++) {
         // 11.1 Select.
         PickNextMove(i, n, ply);
-        const int from = MoveStack.from[ply][i];
-        const int to = MoveStack.to[ply][i];
         const int kind = MoveStack.kind[ply][i];
-        const int taken = Board[to];
+        const int taken = Board[MoveStack.to[ply][i]];
 
         // 11.2 A king can be taken: the previous move was illegal.
         if (taken == WKING || taken == BKING) return beta;
@@ -274,23 +269,8 @@ int Quiesce(int side, int ply, int plyLimit, int alpha, int beta, int castleRigh
         if (kind == 0 && PieceValue[taken] + best + 100 < alpha) continue;
 
         // 11.4 Make, without keys or castling rights.
-        int takenSlot = -1;
-        if (taken != EMPTY) {
-            PieceCount[taken]--;
-            for (int slot = 0; slot < kPieceSlots; slot++) {
-                if (enemyList[slot] == to) {
-                    takenSlot = slot;
-                    break;
-                }
-            }
-        }
-        MovePiece(from, to);
-        if (kind > 0) {
-            PieceCount[kind]++;
-            Board[to] = kind;
-            PieceCount[pawn]--;
-        }
-        RecordMove(from, to);
+        CaptureUndo undo;
+        MakeCapture(side, ply, i, undo);
 
         // 11.5 Search the reply unless the move left the king attacked.
         if (!KingAttacked(side)) {
@@ -303,18 +283,7 @@ int Quiesce(int side, int ply, int plyLimit, int alpha, int beta, int castleRigh
         }
 
         // 11.6 Unmake.
-        MovePiece(to, from);
-        GameLength--;
-        if (kind > 0) {
-            PieceCount[kind]--;
-            Board[from] = pawn;
-            PieceCount[pawn]++;
-        }
-        if (taken != EMPTY) {
-            PieceCount[taken]++;
-            Board[to] = taken;
-            if (takenSlot >= 0) enemyList[takenSlot] = to;
-        }
+        UnmakeCapture(side, ply, i, undo);
 
         // 11.7 Cutoff.
         if (best >= beta) return best;

@@ -83,6 +83,8 @@ TEST(PlayMove, EnPassantAndPromotion) {
     EXPECT_EQ(WPieceList[whiteSlot], kSlotUnused);
     PlayMove(D2, D1, BKNIGHT);
     EXPECT_EQ(Board[D1], BKNIGHT);
+    // The bit sets follow the pawn taken en passant and the promotion.
+    EXPECT_TRUE(BoardIsOk());
 }
 
 TEST(PlayMove, RightsLostByKingAndRookMovesAndCornerCaptures) {
@@ -151,6 +153,8 @@ TEST(SquareAttacked, FindsTheFirstAttackerOnEachLine) {
         {"4k3/8/8/8/8/7P/8/4K3 w - -", A5, 1, 0},  // h3 is not below a5
         {"4k3/8/8/8/8/8/p7/4K3 w - -", H2, 0, 0},  // a2 does not reach h2 by wrapping
         {"4k3/8/8/8/8/8/p7/4K3 w - -", B1, 0, 1},
+        {"4k3/8/8/8/8/8/P7/4K3 w - -", H2, 1, 0},  // a2 is not below h2's neighbours
+        {"4k3/7p/8/8/8/8/8/4K3 w - -", A7, 0, 0},  // nor h7 above a7's
         {"4k3/8/8/8/8/8/8/r3K3 w - -", E1, 0, 1},
         {"4k3/8/8/8/8/8/8/r2NK3 w - -", E1, 0, 0},
         {"4k3/8/8/8/1b6/8/8/4K3 w - -", E1, 0, 1},

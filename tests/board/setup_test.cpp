@@ -45,6 +45,41 @@ TEST(LoadFen, FewerPiecesLeaveUnusedSlots) {
     EXPECT_TRUE(BoardIsOk());
 }
 
+// The validator also holds the kept bit sets and slots to the board: a man
+// missing from its piece's set, standing in the other colour's, or with a
+// wrong slot noted on his square breaks it, and setup leaves them right.
+TEST(BoardIsOk, RefusesBitSetsOutOfStepWithTheBoard) {
+    struct Case {
+        const char* what;
+        std::uint64_t* set;
+        int square;
+    };
+    const Case cases[] = {
+        {"white pawn missing from its set", &PieceBits[WPAWN], E2},
+        {"black knight missing from the black men", &MenBits[kBlack], G8},
+        {"white king also in the black men", &MenBits[kBlack], E1},
+        {"empty square in the rook set", &PieceBits[BROOK], E4},
+    };
+    for (const Case& c : cases) {
+        LoadFen(kStartFen);
+        ASSERT_TRUE(BoardIsOk());
+        *c.set ^= std::uint64_t{1} << c.square;
+        EXPECT_FALSE(BoardIsOk()) << c.what;
+        RebuildPieceLists();
+        EXPECT_TRUE(BoardIsOk()) << c.what;
+    }
+    // The same for the slot noted on a man's square.
+    LoadFen(kStartFen);
+    SquareSlot[E2] ^= 1;
+    EXPECT_FALSE(BoardIsOk());
+    RebuildPieceLists();
+    EXPECT_TRUE(BoardIsOk());
+    StartNewGame();
+    EXPECT_TRUE(BoardIsOk());
+    EXPECT_EQ(PieceBits[WPAWN], 0xFF00u);
+    EXPECT_EQ(MenBits[kBlack], 0xFFFF000000000000u);
+}
+
 TEST(LoadFen, SideAndCastlingFields) {
     struct Case {
         const char* fen;

@@ -1,6 +1,8 @@
 // Material, the structural score of PostEval and its lazy exit.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "board/board.h"
 #include "driver/settings.h"
 #include "eval/eval.h"
@@ -129,6 +131,31 @@ TEST(PostEval, ScoresPawnStructureAndPassedPawns) {
     EXPECT_EQ(WIsolatedFile[0], 1);
     EXPECT_EQ(WWeakPawnFile[0], 1);
     EXPECT_EQ(WPassedCount, 0);
+}
+
+// A pawn is passed when no enemy pawn stands ahead of it on its own or a
+// neighbouring file; the edge files have one neighbour only, and a pawn that
+// has gone past an enemy pawn is passed. The lists run from a1 upwards.
+TEST(PostEval, FindsPassedPawnsOnEveryFileWithoutWrapping) {
+    struct Case {
+        const char* what;
+        const char* fen;
+        std::vector<int> white, black;
+    };
+    const Case cases[] = {
+        {"h-pawn and a-pawn", "4k3/8/8/p7/8/7P/8/4K3 w - - 0 1", {H3}, {A5}},
+        {"a-pawn and h-pawn", "4k3/8/8/7p/8/P7/8/4K3 w - - 0 1", {A3}, {H5}},
+        {"neighbours in front", "4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", {}, {}},
+        {"neighbours gone past", "4k3/8/8/4P3/3p4/8/8/4K3 w - - 0 1", {E5}, {D4}},
+        {"same file", "4k3/8/4p3/8/4P3/8/8/4K3 w - - 0 1", {}, {}},
+        {"one of two stopped", "4k3/6p1/8/8/8/8/P6P/4K3 w - - 0 1", {A2}, {}},
+        {"two passers", "4k3/8/8/8/8/8/P6P/4K3 w - - 0 1", {A2, H2}, {}},
+    };
+    for (const Case& c : cases) {
+        EvaluateFen(c.fen, 60);
+        EXPECT_EQ(std::vector<int>(WPassedList, WPassedList + WPassedCount), c.white) << c.what;
+        EXPECT_EQ(std::vector<int>(BPassedList, BPassedList + BPassedCount), c.black) << c.what;
+    }
 }
 
 TEST(PostEval, BishopsBeatKnightsOnlyWithPawnsOnBothWingsAndNoneInTheCentre) {

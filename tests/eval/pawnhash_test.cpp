@@ -101,7 +101,7 @@ TEST(PawnHash, PositionWithoutPawnsHitsTheEmptyEntries) {
     EXPECT_EQ(PawnAttempts, 2);
     EXPECT_EQ(PawnMisses, 0);
     EXPECT_EQ(AllPawnSet, 0u);
-    EXPECT_EQ(WPawnListLen + BPawnListLen + WPassedCount + BPassedCount, 0);
+    EXPECT_EQ(WPassedCount + BPassedCount, 0);
     for (int f = 0; f < 8; f++) {
         EXPECT_EQ(WPawnFiles[f] | BPawnFiles[f] | WIsolatedFile[f] | BWeakPawnFile[f], 0);
     }

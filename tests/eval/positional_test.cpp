@@ -38,6 +38,10 @@ TEST(SpaceEval, ScoresEachPieceTermInSmallPositions) {
         // Rook d1: table 13, hemmed -10, open file 60, mobility 21; knight c1 12.
         {"rook hemmed between two pieces", "k7/8/8/8/8/8/8/2NRK3 w - - 0 1", 902, -30},
         {"rook with one side free", "k7/8/8/8/8/8/8/3RK3 w - - 0 1", 902, -30},
+        // Hemmed on the a- or h-file beside a knight: the square off the
+        // edge is not the h- or a-file square next to it.
+        {"rook hemmed on the a-file", "7k/8/8/8/8/8/RN6/4K3 w - - 0 1", 842, -30},
+        {"rook hemmed on the h-file", "k7/8/8/8/8/8/6NR/4K3 w - - 0 1", 842, -30},
         // Rook e1: table 13, behind the e5 passer 100, half-open 30, mobility
         // 20; pawn 24. Black: pressure -5 on the attacked e5 pawn.
         {"rook behind its passed pawn", "8/k7/8/4P3/8/8/8/4R2K w - - 0 1", 987, -23},

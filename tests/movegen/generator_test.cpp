@@ -186,6 +186,19 @@ TEST(GenerateCaptures, ListsLoudMovesWithAttackerAwareScores) {
           Move("b2a1", 7, 8250), Move("b2b1", 10, 9750), Move("b2b1", 9, 5000),
           Move("b2b1", 8, 3250), Move("b2b1", 7, 3250)}},
         {"4k3/8/8/3pP3/8/8/8/4K3 w - -", kWhite, "d7d5", {}},
+        // A slider takes the nearest man of each ray, rays in table order
+        // (+7 +9 -7 -9 +8 +1 -8 -1); a knight's targets come in list order
+        // (-10 before -17).
+        {"k7/8/1p1p1p2/3p4/p2Q2p1/3p4/1p1p1p1K/8 w - -",
+         kWhite,
+         nullptr,
+         {Move("d4b6", 0, -8750), Move("d4f6", 0, -8750), Move("d4f2", 0, -8750),
+          Move("d4b2", 0, -8750), Move("d4d5", 0, -8750), Move("d4g4", 0, -8750),
+          Move("d4d3", 0, -8750), Move("d4a4", 0, -8750)}},
+        {"7k/5p2/8/4N3/2p5/3p4/8/K7 w - -",
+         kWhite,
+         nullptr,
+         {Move("e5c4", 0, -2250), Move("e5d3", 0, -2250), Move("e5f7", 0, -2250)}},
     };
     for (const Case& c : cases) {
         SetUpPosition(c.fen);

@@ -27,6 +27,9 @@ struct Snapshot {
     int white[kPieceSlots];
     int black[kPieceSlots];
     int pieceCount[12];
+    std::uint64_t pieceBits[12];
+    std::uint64_t menBits[2];
+    int slots[64];  // SquareSlot where a man stands, -1 elsewhere
     int gameLength;
     int recordFrom[kGameRecordSize];  // the recorded half-moves; zero beyond
     int recordTo[kGameRecordSize];
@@ -38,6 +41,9 @@ struct Snapshot {
         std::memcpy(s.white, WPieceList, sizeof WPieceList);
         std::memcpy(s.black, BPieceList, sizeof BPieceList);
         std::memcpy(s.pieceCount, PieceCount, sizeof PieceCount);
+        std::memcpy(s.pieceBits, PieceBits, sizeof PieceBits);
+        std::memcpy(s.menBits, MenBits, sizeof MenBits);
+        for (int sq = 0; sq < 64; sq++) s.slots[sq] = Board[sq] == EMPTY ? -1 : SquareSlot[sq];
         s.gameLength = GameLength;
         std::memcpy(s.recordFrom, GameRecord.from, GameLength * sizeof(int));
         std::memcpy(s.recordTo, GameRecord.to, GameLength * sizeof(int));
@@ -83,6 +89,7 @@ int FindMove(int ply, int n, const char* text, int kind = 0) {
 
 // A debug perft: at every node the carried keys must equal the keys built
 // from scratch, the board must be sound, and every make followed by unmake
+// (the search's, and at inner nodes the quiescence search's of each capture)
 // must restore the position exactly. Counts the legal leaves.
 struct CheckedWalk {
     std::uint64_t leaves = 0;
@@ -91,6 +98,26 @@ struct CheckedWalk {
 
     void Fail(const std::string& what) {
         if (failures++ == 0) firstFailure = what;
+    }
+
+    // The quiescence make of every capture and promotion of the node keeps
+    // the board sound, and its unmake restores the position exactly.
+    void Captures(int side, int ply) {
+        const int n = GenerateCaptures(side, ply);
+        for (int i = 0; i < n; i++) {
+            const int taken = Board[MoveStack.to[ply][i]];
+            if (taken == WKING || taken == BKING) continue;
+            Snapshot before = Snapshot::Take();
+            CaptureUndo undo;
+            MakeCapture(side, ply, i, undo);
+            if (!BoardIsOk())
+                Fail("capture " + std::to_string(i) + " broke the board at ply " +
+                     std::to_string(ply));
+            UnmakeCapture(side, ply, i, undo);
+            if (!(Snapshot::Take() == before))
+                Fail("unmake did not restore capture " + std::to_string(i) + " at ply " +
+                     std::to_string(ply));
+        }
     }
 
     void Node(int side, int castleMask, PositionKeys keys, int depth, int ply) {
@@ -107,6 +134,7 @@ struct CheckedWalk {
             leaves++;
             return;
         }
+        Captures(side, ply);
         int n = GenerateMoves(side, castleMask, ply);
         const bool inCheck = SquareAttacked(KingSquare(side), side);
         for (int i = 0; i < n; i++) {

@@ -36,6 +36,24 @@ TEST(PickNextMove, BringsTheBestRemainingEntryForwardEarliestOnTies) {
     EXPECT_EQ(RowEntries(5, 4)[1], Move("b2b3", 0, 40));
 }
 
+// A full row, negative scores and a tie far down it: selecting entry by
+// entry gives the scores in falling order, each tie in row order.
+TEST(PickNextMove, SelectsALongRowInFallingOrderEarliestOnTies) {
+    const char* texts[] = {"a2a3", "b2b3", "c2c3", "d2d3", "e2e3", "f2f3", "g2g3",
+                           "h2h3", "a2a4", "b2b4", "c2c4", "d2d4", "e2e4"};
+    const int scores[] = {-5, 3, -100, 7, 2, 7, 9, 1, 9, -3, 0, 7, -5};
+    std::vector<Entry> row;
+    for (int i = 0; i < 13; i++) row.push_back(Move(texts[i], 0, scores[i]));
+    FillRow(2, row);
+    for (int i = 0; i < 13; i++) PickNextMove(i, 13, 2);
+    EXPECT_EQ(RowEntries(2, 13),
+              (std::vector<Entry>{Move("g2g3", 0, 9), Move("a2a4", 0, 9), Move("d2d3", 0, 7),
+                                  Move("f2f3", 0, 7), Move("d2d4", 0, 7), Move("b2b3", 0, 3),
+                                  Move("e2e3", 0, 2), Move("h2h3", 0, 1), Move("c2c4", 0, 0),
+                                  Move("b2b4", 0, -3), Move("a2a3", 0, -5), Move("e2e4", 0, -5),
+                                  Move("c2c3", 0, -100)}));
+}
+
 TEST(RecordCutoff, ShiftsKillersUnlessTheMoveIsAlreadyKillerOne) {
     ClearOrderingTables();
     const int ply = 7;
