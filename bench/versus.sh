@@ -28,6 +28,7 @@ build="${3:-$root/build-release}"
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j2 --target velmorant perft >/dev/null
+build="$(cd "$build" && pwd)"  # the engines run from a scratch directory
 
 ticks_per_second="$(getconf CLK_TCK)"
 
