@@ -48,6 +48,7 @@ struct AttackCounts {
     // One more man reaches each square of the set.
     void Add(std::uint64_t squares) {
         for (std::uint64_t& bits : plane) {
+            if (squares == 0) return;
             const std::uint64_t carry = bits & squares;
             bits ^= squares;
             squares = carry;
