@@ -1,6 +1,7 @@
 #include "search/ordering.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -36,29 +37,31 @@ void PickNextMove(int i, int n, int ply) {
     std::swap(to[i], to[best]);
 }
 
-void AddKillerBonus(int ply, int n) {
+void AddKillerAndHistoryScores(int side, int ply, int n) {
+    const int(*history)[64] = History[side ? 1 : 0];
     const int from1 = KillerMoves.from1[ply], to1 = KillerMoves.to1[ply];
     const int from2 = KillerMoves.from2[ply], to2 = KillerMoves.to2[ply];
     const int from3 = KillerMoves.from3[ply], to3 = KillerMoves.to3[ply];
+    // Most moves leave a square no killer leaves: one bit test skips the
+    // three comparisons for them.
+    const std::uint64_t killerFrom =
+        (std::uint64_t{1} << from1) | (std::uint64_t{1} << from2) | (std::uint64_t{1} << from3);
     const int* from = MoveStack.from[ply];
     const int* to = MoveStack.to[ply];
     int* score = MoveStack.score[ply];
     for (int k = 0; k < n; k++) {
-        if (from[k] == from1 && to[k] == to1)
-            score[k] += kKiller1Bonus;
-        else if (from[k] == from2 && to[k] == to2)
-            score[k] += kKiller2Bonus;
-        else if (from[k] == from3 && to[k] == to3)
-            score[k] += kKiller3Bonus;
+        const int f = from[k], t = to[k];
+        int bonus = history[f][t];
+        if ((killerFrom >> f) & 1) {
+            if (f == from1 && t == to1)
+                bonus += kKiller1Bonus;
+            else if (f == from2 && t == to2)
+                bonus += kKiller2Bonus;
+            else if (f == from3 && t == to3)
+                bonus += kKiller3Bonus;
+        }
+        score[k] += bonus;
     }
-}
-
-void AddHistoryScores(int side, int ply, int n) {
-    const int(*history)[64] = History[side ? 1 : 0];
-    const int* from = MoveStack.from[ply];
-    const int* to = MoveStack.to[ply];
-    int* score = MoveStack.score[ply];
-    for (int k = 0; k < n; k++) score[k] += history[from[k]][to[k]];
 }
 
 void RecordCutoff(int side, int ply, int from, int to, int d) {

@@ -35,13 +35,10 @@ void ClearOrderingTables();
 // earliest wins ties), swapping kind, from, to and score.
 void PickNextMove(int i, int n, int ply);
 
-// Adds to each of entries 0 .. n-1 of row ply 1200 when it is killer 1 of
-// the ply, else 700 for killer 2, else 500 for killer 3.
-void AddKillerBonus(int ply, int n);
-
-// Adds History[side][from][to] to the score of each of entries 0 .. n-1 of
-// row ply.
-void AddHistoryScores(int side, int ply, int n);
+// Adds to the score of each of entries 0 .. n-1 of row ply its counter
+// History[side][from][to], and 1200 when it is killer 1 of the ply, else 700
+// for killer 2, else 500 for killer 3.
+void AddKillerAndHistoryScores(int side, int ply, int n);
 
 // Learns from a move that scored at least beta at a node of side at ply with
 // d whole plies of depth left: it becomes killer 1 (the older killers shift

@@ -414,8 +414,7 @@ int AlphaBeta(int side, int depth, int ply, int plyLimit, int alpha, int beta, i
     }
 
     // 10. Killer and history bonuses.
-    AddKillerBonus(ply, n);
-    AddHistoryScores(side, ply, n);
+    AddKillerAndHistoryScores(side, ply, n);
 
     // 11. Move loop.
     const int savedFifty = FiftyMoveCount;

@@ -106,31 +106,34 @@ std::vector<int> RowScores(int ply, int n) {
     return scores;
 }
 
-TEST(AddKillerBonus, GivesEachMoveItsBestKillerBonusAtItsOwnPly) {
+TEST(AddKillerAndHistoryScores, GivesEachMoveItsBestKillerBonusAtItsOwnPly) {
     ClearOrderingTables();
     const int ply = 4;
     SetKillers(ply, "e2e4", "d2d4", "c2c4");
     SetKillers(ply + 1, "g1f3", "g1f3", "g1f3");
+    // e2e3 leaves a killer's square for another one; g1f3 is a killer of
+    // the next ply only.
     FillRow(ply, {Move("e2e4", 0, 0), Move("d2d4", 0, 100), Move("c2c4", 0, -50),
                   Move("g1f3", 0, 0), Move("e2e3", 0, 0)});
-    AddKillerBonus(ply, 5);
+    AddKillerAndHistoryScores(kWhite, ply, 5);
     EXPECT_EQ(RowScores(ply, 5), (std::vector<int>{1200, 800, 450, 0, 0}));
 
     // A move that is killer 1 and killer 3 at once gets 1200 only.
     SetKillers(ply, "e2e4", "d2d4", "e2e4");
     FillRow(ply, {Move("e2e4", 0, 0), Move("d2d4", 0, 0)});
-    AddKillerBonus(ply, 2);
+    AddKillerAndHistoryScores(kWhite, ply, 2);
     EXPECT_EQ(RowScores(ply, 2), (std::vector<int>{1200, 700}));
 }
 
-TEST(AddHistoryScores, AddsTheSideCounterToEveryMove) {
+TEST(AddKillerAndHistoryScores, AddsTheSideCounterToEveryMoveKillerOrNot) {
     ClearOrderingTables();
     History[kWhite][Sq("e2")][Sq("e4")] = 30;
     History[kBlack][Sq("e2")][Sq("e4")] = 999;
-    FillRow(2, {Move("e2e4", 0, 5), Move("d2d4", 0, 7)});
-    AddHistoryScores(kWhite, 2, 2);
-    EXPECT_EQ(MoveStack.score[2][0], 35);
-    EXPECT_EQ(MoveStack.score[2][1], 7);
+    History[kWhite][Sq("g1")][Sq("f3")] = 4;
+    SetKillers(2, "g1f3", "a1a1", "a1a1");
+    FillRow(2, {Move("e2e4", 0, 5), Move("d2d4", 0, 7), Move("g1f3", 0, 1)});
+    AddKillerAndHistoryScores(kWhite, 2, 3);
+    EXPECT_EQ(RowScores(2, 3), (std::vector<int>{35, 7, 1205}));
 }
 
 }  // namespace
