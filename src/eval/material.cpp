@@ -1,6 +1,7 @@
 #include "eval/material.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "board/bitboard.h"
@@ -198,11 +199,16 @@ int OpeningTerms(int gameLength, bool benchmarking) {
         score -= kRookShutIn;
 
     // 3. Minor pieces still at home; with two or more of them the rook that
-    // has left a1 costs once more.
+    // has left a1 costs once more. (Counted in the men's bit sets: two
+    // population counts in place of four board reads and their sum.)
     if (gameLength < 40 && !benchmarking) {
         const int unit = gameLength <= 16 ? 100 : 200;
-        int undeveloped =
-            holds(B1, WKNIGHT) + holds(C1, WBISHOP) + holds(F1, WBISHOP) + holds(G1, WKNIGHT);
+        constexpr std::uint64_t kKnightHomes =
+            std::uint64_t{1} << (B1 ^ kFlip) | std::uint64_t{1} << (G1 ^ kFlip);
+        constexpr std::uint64_t kBishopHomes =
+            std::uint64_t{1} << (C1 ^ kFlip) | std::uint64_t{1} << (F1 ^ kFlip);
+        const int undeveloped = PopCount(PieceBits[WKNIGHT + kOffset] & kKnightHomes) +
+                                PopCount(PieceBits[WBISHOP + kOffset] & kBishopHomes);
         score -= unit * undeveloped;
         if (undeveloped >= 2 && !holds(A1, WROOK)) score -= unit;
     }
