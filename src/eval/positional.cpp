@@ -1,5 +1,6 @@
 #include "eval/positional.h"
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 
@@ -157,6 +158,16 @@ int CentreWeightOf(std::uint64_t squares) {
            PopCount(squares & kCentreRings.atLeast[4]);
 }
 
+// The squares left and right of each square on its rank (one on the edge).
+constexpr auto kSquaresBeside = [] {
+    std::array<std::uint64_t, 64> beside{};
+    for (int s = 0; s < 64; s++) {
+        if (s % 8 != 0) beside[s] |= std::uint64_t{1} << (s - 1);
+        if (s % 8 != 7) beside[s] |= std::uint64_t{1} << (s + 1);
+    }
+    return beside;
+}();
+
 // Mobility over the squares a piece reaches (for a slider each ray up to and
 // including the first piece of either colour): their centre weights, and
 // more for enemy men standing on them. The squares count as attacked.
@@ -288,10 +299,7 @@ void ScoreRook(int s, int code) {
 
     // 5. Hemmed in by the pieces beside it (the board edge counts as one):
     // no empty square beside it on its rank.
-    const std::uint64_t bit = SquareBit[s];
-    const std::uint64_t beside =
-        ((bit << 1) & ~line_attacks::kFileA) | ((bit >> 1) & ~(line_attacks::kFileA << 7));
-    if ((beside & ~(WManSet | BManSet)) == 0) space -= kRookHemmed;
+    if ((kSquaresBeside[s] & ~(WManSet | BManSet)) == 0) space -= kRookHemmed;
 
     // 6. Behind its passed pawn. White wants some pawn of the file above the
     // rook; Black wants every pawn of the file below it.
