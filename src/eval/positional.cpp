@@ -253,9 +253,12 @@ void ScoreKnight(int s, int code) {
     space += PieceSquareTable[code][s];
     V::Tropism() += KnightTropism[Distance(s, V::EnemyKing())];
     if (PressesBackwardPawn<kColour>(rs)) space += kPressOnBackwardPawn;
+    // Trapped on the seventh rank (one rank test spares the others the four
+    // square tests).
     auto p = V::EnemyPawnOn;
-    if ((rs == H7 && p(G7) && (p(H6) || p(F6))) || (rs == G7 && p(H7) && p(F7) && p(G6)) ||
-        (rs == A7 && p(B7) && (p(A6) || p(C6))) || (rs == B7 && p(A7) && p(C7) && p(B6)))
+    if (RankOf(rs) == 6 &&
+        ((rs == H7 && p(G7) && (p(H6) || p(F6))) || (rs == G7 && p(H7) && p(F7) && p(G6)) ||
+         (rs == A7 && p(B7) && (p(A6) || p(C6))) || (rs == B7 && p(A7) && p(C7) && p(B6))))
         space -= TrappedPiecePenalty;
     space += Outpost<kColour>(s, rs);
     space += Mobility<kColour>(KnightBits[s]);
