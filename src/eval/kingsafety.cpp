@@ -51,7 +51,6 @@ template <int kColour>
 void ScoreKingSafety(int castle) {
     constexpr bool kWhiteSide = kColour == kWhite;
     constexpr int kFlip = kWhiteSide ? 0 : 56;
-    constexpr int kForward = kWhiteSide ? 8 : -8;
     int& space = kWhiteSide ? WhiteSpaceValue : BlackSpaceValue;
     int& danger = kWhiteSide ? WKingDanger : BKingDanger;
     const int* ownFiles = kWhiteSide ? WPawnFiles : BPawnFiles;
@@ -105,21 +104,18 @@ void ScoreKingSafety(int castle) {
     }
 
     // 5. Squares around a king at home that the enemy controls.
+    // They are the squares beside the king and the three in front of it:
+    // its neighbours less the rank behind. Only those the enemy reaches are
+    // counted, each read off the attack counts.
     if (RankOf(rk) < 3) {
-        const std::uint64_t enemyReach = enemyAttacks.Reached();
-        auto pressure = [&](int t) {
-            if ((enemyReach & SquareBit[t]) == 0) return;
-            int excess = enemyAttacks.On(t) - ownAttacks.On(t);
+        const int rankStart = k & ~7;
+        const std::uint64_t notBehind =
+            kWhiteSide ? ~std::uint64_t{0} << rankStart : ~std::uint64_t{0} >> (56 - rankStart);
+        std::uint64_t pressed = KingBits[k] & notBehind & enemyAttacks.Reached();
+        for (; pressed != 0; pressed &= pressed - 1) {
+            const int t = LowestSquare(pressed);
+            const int excess = enemyAttacks.On(t) - ownAttacks.On(t);
             if (excess > 0) space -= kKingSquareAttacked * excess;
-        };
-        pressure(k + kForward);
-        if (f > 0) {
-            pressure(k + kForward - 1);
-            pressure(k - 1);
-        }
-        if (f < 7) {
-            pressure(k + kForward + 1);
-            pressure(k + 1);
         }
     }
 }

@@ -78,6 +78,37 @@ TEST(SpaceEvalClosing, SquaresAroundTheKingHeldByTheEnemyCost50Each) {
     EXPECT_EQ(attacked.blackSpace - quiet.blackSpace, -49);
 }
 
+TEST(SpaceEvalClosing, OnlySquaresBesideAndInFrontOfTheKingCount) {
+    // A king on its second rank guards the rank behind it too, but only the
+    // squares beside it and in front of it count. A knight reaches one square
+    // behind or in front of the king, which the king guards; a rook along
+    // that rank makes the enemy one up there: 50 in front, nothing behind.
+    // The reference has the rook far away.
+    struct Case {
+        const char* what;
+        const char* fen;
+        const char* reference;
+        bool whiteKing;
+        int difference;
+    };
+    const Case cases[] = {
+        {"white king g2, f1 behind", "kqnn4/pppp4/8/8/8/4n3/6K1/r7 w - - 0 1",
+         "kqnn4/pppp4/8/r7/8/4n3/6K1/8 w - - 0 1", true, 0},
+        {"white king g2, f3 in front", "kqnn4/pppp4/8/8/3n4/r7/6K1/8 w - - 0 1",
+         "kqnn4/pppp4/8/r7/3n4/8/6K1/8 w - - 0 1", true, -50},
+        {"black king g7, f8 behind", "R7/6k1/4N3/8/8/8/PPPP4/KQNN4 w - - 0 1",
+         "8/6k1/4N3/8/R7/8/PPPP4/KQNN4 w - - 0 1", false, 0},
+        {"black king g7, f6 in front", "8/6k1/R7/3N4/8/8/PPPP4/KQNN4 w - - 0 1",
+         "8/6k1/8/3N4/R7/8/PPPP4/KQNN4 w - - 0 1", false, -50},
+    };
+    for (const Case& c : cases) {
+        auto a = EvaluateFen(c.fen, 60);
+        auto b = EvaluateFen(c.reference, 60);
+        const int diff = c.whiteKing ? a.whiteSpace - b.whiteSpace : a.blackSpace - b.blackSpace;
+        EXPECT_EQ(diff, c.difference) << c.what;
+    }
+}
+
 TEST(SpaceEvalClosing, EarlyRookPawnPushCostsUntilHalfMoveTwenty) {
     const char* white = "rnbqkbnr/pppppppp/8/8/P7/8/1PPPPPPP/RNBQKBNR b KQkq - 0 1";
     EXPECT_EQ(EvaluateFen(white, 19).whiteSpace - EvaluateFen(white, 20).whiteSpace, -100);
