@@ -149,6 +149,22 @@ int PawnCaptureTarget(int from, int to) {
     return Side<Black>::IsEnemy(code) ? code : EMPTY;
 }
 
+// A pawn's captures, first diagonal then second, each worth its victim; on
+// the last rank each becomes the four promotions.
+template <bool Black>
+void PawnCaptureMoves(Row& row, int from) {
+    using S = Side<Black>;
+    for (int step : {S::kCapture1, S::kCapture2}) {
+        int to = from + step;
+        int victim = PawnCaptureTarget<Black>(from, to);
+        if (victim == EMPTY) continue;
+        if (RankOf(to) == S::kLastRank)
+            row.AddPromotions(S::kBase, from, to, PieceValue[victim]);
+        else
+            row.Add(0, from, to, PieceValue[victim]);
+    }
+}
+
 // Pawn moves in the order: double step, single step (promotions queen first),
 // capture with the first diagonal, capture with the second; then en passant.
 template <bool Black>
@@ -173,15 +189,7 @@ void PawnMoves(Row& row, int from) {
     }
 
     // 3. and 4. Captures.
-    for (int step : {S::kCapture1, S::kCapture2}) {
-        int to = from + step;
-        int victim = PawnCaptureTarget<Black>(from, to);
-        if (victim == EMPTY) continue;
-        if (RankOf(to) == S::kLastRank)
-            row.AddPromotions(S::kBase, from, to, PieceValue[victim]);
-        else
-            row.Add(0, from, to, PieceValue[victim]);
-    }
+    PawnCaptureMoves<Black>(row, from);
 
     // 5. En passant: the last recorded half-move was the double step of an
     // enemy pawn that now stands directly beside this one.
@@ -279,17 +287,7 @@ void StepCaptures(Row& row, int from, std::uint64_t targets) {
 template <bool Black>
 void PawnCaptures(Row& row, int from, std::uint64_t enemy) {
     using S = Side<Black>;
-    if (PawnAttacks(Black ? kBlack : kWhite, from) & enemy) {
-        for (int step : {S::kCapture1, S::kCapture2}) {
-            int to = from + step;
-            int victim = PawnCaptureTarget<Black>(from, to);
-            if (victim == EMPTY) continue;
-            if (RankOf(to) == S::kLastRank)
-                row.AddPromotions(S::kBase, from, to, PieceValue[victim]);
-            else
-                row.Add(0, from, to, PieceValue[victim]);
-        }
-    }
+    if (PawnAttacks(Black ? kBlack : kWhite, from) & enemy) PawnCaptureMoves<Black>(row, from);
     if (RankOf(from) == S::kLastRank - (Black ? -1 : 1)) {
         int to = from + S::kForward;
         if (Board[to] == EMPTY) row.AddPromotions(S::kBase, from, to, 0);
