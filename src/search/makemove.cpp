@@ -25,6 +25,30 @@ inline void ToggleCastle(PositionKeys& keys, int oldMask, int newMask) {
     keys.key2 ^= change;
 }
 
+// The move at an entry of a row of the move stack, and the piece lists of
+// the side that plays it and of its opponent: where every make and unmake
+// below starts.
+struct RowMove {
+    int from, to, kind;
+    bool black;
+    int colour;
+    int ownPawn;
+    int* ownList;
+    int* enemyList;
+};
+
+inline RowMove RowMoveAt(int side, int ply, int index) {
+    const bool black = side != 0;
+    return {MoveStack.from[ply][index],
+            MoveStack.to[ply][index],
+            MoveStack.kind[ply][index],
+            black,
+            black ? kBlack : kWhite,
+            black ? BPAWN : WPAWN,
+            black ? BPieceList : WPieceList,
+            black ? WPieceList : BPieceList};
+}
+
 // The bit of a square in the sets of the men.
 inline std::uint64_t Bit(int square) {
     return std::uint64_t{1} << square;
@@ -99,14 +123,8 @@ PositionKeys NullMoveKeys(PositionKeys keys, int side, bool nodeHasEnPassant) {
 
 ChildState MakeSearchMove(int side, int ply, int index, PositionKeys nodeKeys,
                           bool nodeHasEnPassant, int castleMask, MoveUndo& undo) {
-    const int from = MoveStack.from[ply][index];
-    const int to = MoveStack.to[ply][index];
-    const int kind = MoveStack.kind[ply][index];
-    const bool black = side != 0;
-    const int colour = black ? kBlack : kWhite;
-    const int ownPawn = black ? BPAWN : WPAWN;
-    int* ownList = black ? BPieceList : WPieceList;
-    int* enemyList = black ? WPieceList : BPieceList;
+    const auto [from, to, kind, black, colour, ownPawn, ownList, enemyList] =
+        RowMoveAt(side, ply, index);
     const int mover = Board[from];
 
     ChildState child{nodeKeys, castleMask, false};
@@ -221,14 +239,8 @@ ChildState MakeSearchMove(int side, int ply, int index, PositionKeys nodeKeys,
 }
 
 void UnmakeSearchMove(int side, int ply, int index, const MoveUndo& undo) {
-    const int from = MoveStack.from[ply][index];
-    const int to = MoveStack.to[ply][index];
-    const int kind = MoveStack.kind[ply][index];
-    const bool black = side != 0;
-    const int colour = black ? kBlack : kWhite;
-    const int ownPawn = black ? BPAWN : WPAWN;
-    int* ownList = black ? BPieceList : WPieceList;
-    int* enemyList = black ? WPieceList : BPieceList;
+    const auto [from, to, kind, black, colour, ownPawn, ownList, enemyList] =
+        RowMoveAt(side, ply, index);
 
     // 1. The piece (the promoted one after a promotion) goes back.
     const int mover = Board[to];
@@ -283,13 +295,8 @@ void UnmakeSearchMove(int side, int ply, int index, const MoveUndo& undo) {
 }
 
 void MakeCapture(int side, int ply, int index, CaptureUndo& undo) {
-    const int from = MoveStack.from[ply][index];
-    const int to = MoveStack.to[ply][index];
-    const int kind = MoveStack.kind[ply][index];
-    const bool black = side != 0;
-    const int colour = black ? kBlack : kWhite;
-    int* ownList = black ? BPieceList : WPieceList;
-    int* enemyList = black ? WPieceList : BPieceList;
+    const auto [from, to, kind, black, colour, ownPawn, ownList, enemyList] =
+        RowMoveAt(side, ply, index);
     const int mover = Board[from];
 
     // 1. The piece taken leaves the board, its slot and the counts.
@@ -324,17 +331,12 @@ void MakeCapture(int side, int ply, int index, CaptureUndo& undo) {
 }
 
 void UnmakeCapture(int side, int ply, int index, const CaptureUndo& undo) {
-    const int from = MoveStack.from[ply][index];
-    const int to = MoveStack.to[ply][index];
-    const int kind = MoveStack.kind[ply][index];
-    const bool black = side != 0;
-    const int colour = black ? kBlack : kWhite;
-    int* ownList = black ? BPieceList : WPieceList;
-    int* enemyList = black ? WPieceList : BPieceList;
+    const auto [from, to, kind, black, colour, ownPawn, ownList, enemyList] =
+        RowMoveAt(side, ply, index);
 
     // 1. The piece goes back, a promoted one as the pawn it was.
     const int arrived = Board[to];
-    const int mover = kind > 0 ? (black ? BPAWN : WPAWN) : arrived;
+    const int mover = kind > 0 ? ownPawn : arrived;
     ownList[undo.moverSlot] = from;
     SquareSlot[from] = undo.moverSlot;
     Board[from] = mover;
