@@ -15,7 +15,8 @@ seconds=${2:-20}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${3:-$root/build}
 [ -n "$build" ] || build=$root/build
-ponder=()
+# Said either way: xboard otherwise takes it from the settings it saved last.
+ponder=(-xponder)
 [ "${4:-}" = ponder ] && ponder=(-ponder)
 increment=${5:-0}
 
@@ -47,7 +48,7 @@ limit=$((games * (2 * seconds + 90) + 60))
 DISPLAY=$display timeout "$limit" /usr/games/xboard -noGUI \
     -fcp "./velmorant xboard" -fd "$work" -scp /usr/games/fairymax -sd "$work" \
     -matchGames "$games" -tc "$tc" -inc "$increment" -mps 0 -autoCallFlag true "${ponder[@]}" \
-    -popupExitMessage false -saveGameFile "$work/match.pgn" \
+    -popupExitMessage false -saveSettingsOnExit false -saveGameFile "$work/match.pgn" \
     -debug -nameOfDebugFile "$work/xboard.debug" >"$work/xboard.out" 2>&1 || {
     echo "xboard did not finish the match (status $?)"
     exit 1
@@ -79,8 +80,18 @@ forfeits=$(grep -ciE 'on time|forfeit' "$pgn" || true)
 echo "illegal moves: $illegal, time losses: $forfeits"
 [ "$forfeits" -eq 0 ] || { echo "FAIL: a game was lost on time"; status=1; }
 # With pondering on, Velmorant must have been asked to ponder.
-if [ ${#ponder[@]} -gt 0 ]; then
+if [ "${ponder[0]}" = -ponder ]; then
     grep -qE '>first *: *hard' "$work/xboard.debug" ||
         { echo "FAIL: xboard never sent hard to Velmorant"; status=1; }
+fi
+# A failed match shows how its games ended: the last moves with the times
+# xboard took for them, and the clocks it last gave Velmorant.
+if [ $status -ne 0 ]; then
+    echo "--- the end of each game"
+    awk '/^\[Round/ { round = $0 } /^$/ { next } !/^\[/ { last[round] = last[round] "\n" $0 }
+         END { for (r in last) { n = split(last[r], lines, "\n"); print r;
+               for (i = (n > 6 ? n - 5 : 1); i <= n; i++) if (lines[i] != "") print lines[i] } }' "$pgn"
+    echo "--- the last clocks xboard gave Velmorant (centiseconds)"
+    grep -E '>first : time ' "$work/xboard.debug" | tail -n 12 | awk '{ printf "%s ", $5 } END { print "" }'
 fi
 exit $status

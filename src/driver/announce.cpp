@@ -7,8 +7,10 @@
 #include "board/hash.h"
 #include "board/move.h"
 #include "board/notation.h"
+#include "driver/game.h"
 #include "driver/move_entry.h"
 #include "driver/settings.h"
+#include "search/limits.h"
 #include "search/search.h"
 
 namespace velmorant {
@@ -121,6 +123,7 @@ void AnnounceMove(const MoveReport& report) {
     // "\n12. ... e7e8q" otherwise.
     auto moveLine = [&report]() {
         std::string move = MoveWithPromotion(report.from, report.to, report.kind);
+        NoteMoveSent(GetCentiseconds());
         if (XboardVersion2())
             std::printf("move %s\n", move.c_str());
         else

@@ -275,13 +275,75 @@ void SetMoveTime(int seconds, int hundredths) {
     TimeLeft = 6000 * SearchTime;
 }
 
-// Shares the clock over the moves still to play and holds back a tenth.
+namespace {
+
+// The GUI's clock against the engine's own readings; see NoteClockReport.
+struct GuiClockWatch {
+    long long reported = -1;  // the engine's clock at the last report, cs; -1 before one
+    int reportedAt = 0;       // when that report came
+    int sentAt = 0;           // when the engine's move went out after it
+    int movesSent = 0;        // moves sent since that report
+    int overhead = 0;         // the estimate, cs a move
+};
+GuiClockWatch ClockWatch;
+
+// A reading above this is no overhead but a clock set anew (a new game, an
+// undo, a GUI's own correction).
+constexpr int kMaxOverheadReading = 100;
+// The moves a reserve for overheads is kept for: a game on a clock without
+// increment may run long past the 30 moves the share plans for, and the
+// overhead is paid on every one of them, however little is thought.
+constexpr int kOverheadHorizon = 60;
+
+}  // namespace
+
+void NoteClockReport(long long centiseconds, int now) {
+    GuiClockWatch& w = ClockWatch;
+    // One move between two reports: the GUI charged the difference (less the
+    // increment it added), the engine measured from the report to its move.
+    if (w.reported >= 0 && w.movesSent == 1) {
+        const long long charged = w.reported + TimeIncrement - centiseconds;
+        const long long reading = charged - (w.sentAt - w.reportedAt);
+        if (charged > 0 && reading <= kMaxOverheadReading) {
+            const int r = reading > 0 ? static_cast<int>(reading) : 0;
+            // Quick to rise when the machine gets busy, slow to fall: an
+            // overhead underestimated costs the game, one overestimated a
+            // little thinking time.
+            w.overhead = r > w.overhead ? (w.overhead + r + 1) / 2 : (3 * w.overhead + r) / 4;
+        }
+    }
+    w.reported = centiseconds;
+    w.reportedAt = now;
+    w.movesSent = 0;
+}
+
+void NoteMoveSent(int now) {
+    ClockWatch.sentAt = now;
+    ClockWatch.movesSent++;
+}
+
+int ClockOverhead() {
+    return ClockWatch.overhead;
+}
+
+void ForgetClockOverhead() {
+    ClockWatch = GuiClockWatch{};
+}
+
+// Shares the clock over the moves still to play and holds back a tenth, and
+// the overheads of the moves to come.
 void AllocateTime() {
     const int n = GameLength, m = n / 2;
     // Nine tenths of a share of the clock, worked out wide enough for the
-    // largest clock and increment that can be set.
+    // largest clock and increment that can be set. Before sharing, the
+    // overheads of the moves planned for (at least kOverheadHorizon) come
+    // off the clock: they are paid whatever the budget.
     auto share = [](int divisor) {
-        long long budget = (static_cast<long long>(TimeLeft) / divisor + TimeIncrement) * 9 / 10;
+        const int horizon = divisor > kOverheadHorizon ? divisor : kOverheadHorizon;
+        long long clock = static_cast<long long>(TimeLeft) -
+                          static_cast<long long>(ClockWatch.overhead) * horizon;
+        if (clock < 0) clock = 0;
+        long long budget = (clock / divisor + TimeIncrement) * 9 / 10;
         return ClampToInt(budget, INT_MIN, INT_MAX);
     };
     if (MovesPerControl > 0 && MovesPerControl <= 60) {

@@ -33,6 +33,19 @@ void PlayTurn();
 // the clock-check interval that goes with it.
 void AllocateTime();
 
+// What a GUI's clock charges the engine beyond the time the engine measures
+// for its moves: the passage of the lines through the pipes and the GUI, and
+// on a loaded machine the waits for a processor. The clock reports ("time")
+// and the moves sent between them give one reading a move; AllocateTime keeps
+// that much back for every move it plans for. The clock readings are
+// GetCentiseconds values, passed in so that they can be chosen.
+void NoteClockReport(long long centiseconds, int now);
+void NoteMoveSent(int now);
+// The running estimate in centiseconds a move; 0 until a reading is taken.
+int ClockOverhead();
+// A new game starts with no reading.
+void ForgetClockOverhead();
+
 // The engine's turn: searches, plays and announces its move, and books the
 // time it took against its clock. Returns the game score.
 int EngineTurn();

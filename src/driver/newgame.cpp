@@ -4,6 +4,7 @@
 #include "board/geometry.h"
 #include "board/setup.h"
 #include "book/book.h"
+#include "driver/game.h"
 #include "driver/history.h"
 #include "driver/settings.h"
 #include "eval/eval.h"
@@ -90,6 +91,7 @@ void StartNewGame() {
     FiftyMoveCount = 0;
     GameInProgress = 1;
     MarkGameStart();
+    ForgetClockOverhead();
 }
 
 }  // namespace velmorant

@@ -51,6 +51,56 @@ TEST(AllocateTime, SharesTheClockOverTheMovesToComeWithinWhatIsOnIt) {
     MovesPerControl = SearchTime = TimeIncrement = 0;
 }
 
+// The GUI's clock charges more than the engine measures; the difference is
+// kept back for the moves to come, so that a long game on a busy machine is
+// not lost on time.
+TEST(ClockOverhead, LearnsWhatTheGuiChargesAndKeepsItBackForTheMovesToCome) {
+    ForgetClockOverhead();
+    GameLength = 80;
+    MovesPerControl = SearchTime = TimeIncrement = 0;
+    TimeLeft = 1000;
+    AllocateTime();
+    EXPECT_EQ(TimePerMove, 29);  // 1000 / 30 x 9 / 10, nothing kept back
+
+    // Two moves of 20 cs by the engine's clock, 30 cs by the GUI's.
+    NoteClockReport(1000, 0);
+    NoteMoveSent(20);
+    NoteClockReport(970, 500);
+    EXPECT_EQ(ClockOverhead(), 5);  // half-way to the first reading of 10
+    NoteMoveSent(520);
+    NoteClockReport(940, 900);
+    EXPECT_EQ(ClockOverhead(), 8);
+    TimeLeft = 1000;
+    AllocateTime();
+    EXPECT_EQ(TimePerMove, 15);  // (1000 - 60 x 8) / 30 x 9 / 10
+    TimeLeft = 300;
+    AllocateTime();
+    EXPECT_EQ(TimePerMove, 0);  // the overheads alone use up the clock
+
+    // No reading: two moves between reports, a clock set anew, a jump no
+    // overhead explains.
+    NoteMoveSent(950);
+    NoteMoveSent(960);
+    NoteClockReport(900, 1000);
+    NoteMoveSent(1010);
+    NoteClockReport(2000, 1100);
+    NoteMoveSent(1110);
+    NoteClockReport(1500, 1200);
+    EXPECT_EQ(ClockOverhead(), 8);
+
+    // A move charged just what the engine measured, with the increment
+    // added: the estimate falls, more slowly than it rose.
+    TimeIncrement = 100;
+    NoteMoveSent(1260);
+    NoteClockReport(1540, 1300);
+    EXPECT_EQ(ClockOverhead(), 6);
+
+    ForgetClockOverhead();
+    EXPECT_EQ(ClockOverhead(), 0);
+    GameLength = 0;
+    TimeIncrement = 0;
+}
+
 TEST(InsufficientMaterial, KnightsAloneCannotMateButBishopAndKnightCan) {
     struct Case {
         int pawns, knights, bishops, rooks, queens;
