@@ -18,8 +18,11 @@ void XboardNoteIteration(int depth);
 void XboardRootMove(const RootMoveReport& report);
 
 // The most nodes a search for a GUI of version 2 goes between two looks at
-// the input.
-constexpr int kXboardCheckNodes = 20000;
+// the input: a millisecond or so of search on a quiet machine, and a few
+// microseconds each time. (At 20000, a ponder search on a machine busy
+// enough to give it 100 000 nodes a second took 0.2 s to hear the move that
+// ended it, and xboard charged every such move 0.2 s.)
+constexpr int kXboardCheckNodes = 1000;
 
 // The engine's move, reported by the search: false when it must not be
 // announced, because it was found on the opponent's time for a reply the
