@@ -91,7 +91,9 @@ if [ $status -ne 0 ]; then
     awk '/^\[Round/ { round = $0 } /^$/ { next } !/^\[/ { last[round] = last[round] "\n" $0 }
          END { for (r in last) { n = split(last[r], lines, "\n"); print r;
                for (i = (n > 6 ? n - 5 : 1); i <= n; i++) if (lines[i] != "") print lines[i] } }' "$pgn"
-    echo "--- the last clocks xboard gave Velmorant (centiseconds)"
-    grep -E '>first : time ' "$work/xboard.debug" | tail -n 12 | awk '{ printf "%s ", $5 } END { print "" }'
+    echo "--- the last clocks xboard gave Velmorant in each game (centiseconds)"
+    awk '/>first : time / { clocks = clocks " " $5; if (++n > 12) sub(/^ [^ ]+/, "", clocks) }
+         /^GameEnds\([0-9]+, [^(]/ { print "game " ++game ":" clocks " (" $0 ")"; clocks = ""; n = 0 }' \
+        "$work/xboard.debug"
 fi
 exit $status
