@@ -322,6 +322,10 @@ void NoteMoveSent(int now) {
     ClockWatch.movesSent++;
 }
 
+void NoteClockRunning(int now) {
+    ClockWatch.reportedAt = now;
+}
+
 int ClockOverhead() {
     return ClockWatch.overhead;
 }

@@ -41,6 +41,9 @@ void AllocateTime();
 // GetCentiseconds values, passed in so that they can be chosen.
 void NoteClockReport(long long centiseconds, int now);
 void NoteMoveSent(int now);
+// The GUI's clock for the engine starts only now, after the last report:
+// the opponent played the reply the engine was pondering on.
+void NoteClockRunning(int now);
 // The running estimate in centiseconds a move; 0 until a reading is taken.
 int ClockOverhead();
 // A new game starts with no reading.

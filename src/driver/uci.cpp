@@ -278,6 +278,7 @@ void SetCheckInterval() {
 void PonderHit() {
     Pondering = 0;
     if (PonderBudget <= 0) StopRequested = 1;
+    NoteClockRunning(GetCentiseconds());
     const long long spent = GetCentiseconds() - StartTime;
     TimePerMove = ClampToInt(spent + PonderBudget, 0, kMaxClock);
     SetCheckInterval();
@@ -377,6 +378,7 @@ int MoveBudget(const GoLimits& limits, int us) {
         // An empty or overdrawn clock leaves no budget: the quickest search
         // answers at once.
         TimeLeft = ClampToInt(*ourTime / 10, 0, kMaxClock);
+        NoteClockReport(TimeLeft, GetCentiseconds());
         TimeIncrement = ClampToInt(ourIncrement / 10, 0, kMaxClock);
         MovesPerControl = ClampToInt(limits.movestogo.value_or(0), 0, 60);
         AllocateTime();
@@ -499,6 +501,7 @@ void GoCommand(const std::vector<std::string>& words) {
     WaitForGui(limits.infinite);
     Pondering = 0;
     NodeLimit = 0;
+    NoteMoveSent(GetCentiseconds());
     Say("bestmove " + best + (ponder.empty() ? "" : " ponder " + ponder));
 
     // 7. The tables are emptied for the next search now, while the GUI has

@@ -95,6 +95,14 @@ TEST(ClockOverhead, LearnsWhatTheGuiChargesAndKeepsItBackForTheMovesToCome) {
     NoteClockReport(1540, 1300);
     EXPECT_EQ(ClockOverhead(), 6);
 
+    // Pondering: the GUI's clock ran only from the expected reply on.
+    ForgetClockOverhead();
+    NoteClockReport(1000, 0);
+    NoteClockRunning(300);
+    NoteMoveSent(310);
+    NoteClockReport(1085, 400);  // 15 cs charged, the increment added
+    EXPECT_EQ(ClockOverhead(), 3);
+
     ForgetClockOverhead();
     EXPECT_EQ(ClockOverhead(), 0);
     GameLength = 0;
