@@ -288,8 +288,8 @@ struct GuiClockWatch {
 GuiClockWatch ClockWatch;
 
 // A reading above this is no overhead but a clock set anew (a new game, an
-// undo, a GUI's own correction).
-constexpr int kMaxOverheadReading = 100;
+// undo, a GUI's own correction). The largest seen on a busy machine was 20.
+constexpr int kMaxOverheadReading = 50;
 // The moves a reserve for overheads is kept for: a game on a clock without
 // increment may run long past the 30 moves the share plans for, and the
 // overhead is paid on every one of them, however little is thought.

@@ -498,10 +498,12 @@ void GoCommand(const std::vector<std::string>& words) {
     }
 
     // 6. An endless or ponder search answers only when the GUI lets it.
+    // A ponder search stopped before "ponderhit" played no move on the
+    // engine's clock.
     WaitForGui(limits.infinite);
+    if (!Pondering) NoteMoveSent(GetCentiseconds());
     Pondering = 0;
     NodeLimit = 0;
-    NoteMoveSent(GetCentiseconds());
     Say("bestmove " + best + (ponder.empty() ? "" : " ponder " + ponder));
 
     // 7. The tables are emptied for the next search now, while the GUI has
