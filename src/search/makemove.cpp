@@ -61,8 +61,8 @@ inline void ShiftBits(int colour, int code, int from, int to) {
     MenBits[colour] ^= change;
 }
 
-// Moves a man (the rook a castling moves) to an empty square, on the board,
-// in its list and in the sets.
+// Moves a man (the mover, or the rook a castling moves) to a square emptied
+// of any captured man, on the board, in its list and in the sets.
 inline void Shift(int* list, int colour, int from, int to) {
     const int code = Board[from];
     list[SquareSlot[from]] = to;
@@ -206,11 +206,7 @@ ChildState MakeSearchMove(int side, int ply, int index, PositionKeys nodeKeys,
 
     // 7. The move itself; a captured piece's slot was marked in step 3.
     undo.moverSlot = SquareSlot[from];
-    ownList[undo.moverSlot] = to;
-    SquareSlot[to] = undo.moverSlot;
-    Board[to] = mover;
-    Board[from] = EMPTY;
-    ShiftBits(colour, mover, from, to);
+    Shift(ownList, colour, from, to);
 
     // 8. The piece leaves from and arrives on to; the other side moves next.
     Toggle(child.keys, PieceKeys(mover, from));
@@ -311,11 +307,7 @@ void MakeCapture(int side, int ply, int index, CaptureUndo& undo) {
 
     // 2. The piece moves.
     undo.moverSlot = SquareSlot[from];
-    ownList[undo.moverSlot] = to;
-    SquareSlot[to] = undo.moverSlot;
-    Board[to] = mover;
-    Board[from] = EMPTY;
-    ShiftBits(colour, mover, from, to);
+    Shift(ownList, colour, from, to);
 
     // 3. A promotion replaces the pawn.
     if (kind > 0) {
