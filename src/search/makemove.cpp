@@ -121,6 +121,15 @@ PositionKeys NullMoveKeys(PositionKeys keys, int side, bool nodeHasEnPassant) {
     return keys;
 }
 
+std::uint64_t GuessChildKey2(int ply, int index, std::uint64_t nodeKey2) {
+    const int from = MoveStack.from[ply][index], to = MoveStack.to[ply][index];
+    const int mover = Board[from], victim = Board[to];
+    std::uint64_t key = nodeKey2 ^ SideCodes[kWhite] ^ SideCodes[kBlack];
+    key ^= PieceKeys(mover, from).key2 ^ PieceKeys(mover, to).key2;
+    if (victim != EMPTY) key ^= PieceKeys(victim, to).key2;
+    return key;
+}
+
 ChildState MakeSearchMove(int side, int ply, int index, PositionKeys nodeKeys,
                           bool nodeHasEnPassant, int castleMask, MoveUndo& undo) {
     const auto [from, to, kind, black, colour, ownPawn, ownList, enemyList] =

@@ -52,6 +52,13 @@ PositionKeys EnPassantCode(int side);
 // node has one, its en passant code removed. The board is not touched.
 PositionKeys NullMoveKeys(PositionKeys keys, int side, bool nodeHasEnPassant);
 
+// The second key after entry index of MoveStack row ply is played, as far
+// as moving the man and taking the one on its target square change it:
+// castling, en passant, promotion, changed castling rights and the node's
+// own en passant code are left out. Enough to start loading the child's
+// table slot before the move is made; a wrong guess costs one load.
+std::uint64_t GuessChildKey2(int ply, int index, std::uint64_t nodeKey2);
+
 // Plays entry index of MoveStack row ply for side, whose node has the given
 // keys (including its en passant code when nodeHasEnPassant) and castling mask.
 // Moves the piece (and the rook of a castling, the pawn taken en passant, the

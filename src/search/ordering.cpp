@@ -17,8 +17,9 @@ void ClearOrderingTables() {
 
 // Selection is lazy: one pass per move actually tried, so a node that cuts
 // off early never sorts its whole list.
-void PickNextMove(int i, int n, int ply) {
-    int* score = MoveStack.score[ply];
+int BestRemaining(int i, int n, int ply) {
+    const int* score = MoveStack.score[ply];
+    if (i >= n) return i;
     // The first entry holding the highest score: the highest score is found
     // first, by a loop the compiler runs four entries at a time. (Against one
     // loop comparing each entry with the best so far, a quarter fewer
@@ -27,7 +28,12 @@ void PickNextMove(int i, int n, int ply) {
     for (int k = i + 1; k < n; k++) top = std::max(top, score[k]);
     int best = i;
     while (score[best] != top) best++;
+    return best;
+}
+
+void BringToPlace(int i, int best, int ply) {
     if (best == i) return;
+    int* score = MoveStack.score[ply];
     int* kind = MoveStack.kind[ply];
     int* from = MoveStack.from[ply];
     int* to = MoveStack.to[ply];
@@ -35,6 +41,10 @@ void PickNextMove(int i, int n, int ply) {
     std::swap(kind[i], kind[best]);
     std::swap(from[i], from[best]);
     std::swap(to[i], to[best]);
+}
+
+void PickNextMove(int i, int n, int ply) {
+    BringToPlace(i, BestRemaining(i, n, ply), ply);
 }
 
 void AddKillerAndHistoryScores(int side, int ply, int n) {

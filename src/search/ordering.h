@@ -35,6 +35,13 @@ void ClearOrderingTables();
 // earliest wins ties), swapping kind, from, to and score.
 void PickNextMove(int i, int n, int ply);
 
+// PickNextMove in two halves, for a caller that wants to know the next move
+// before it is due: the place of the highest-scored of entries i .. n-1
+// (the earliest wins ties; i itself when i >= n), and the swap that brings
+// entry best to place i.
+int BestRemaining(int i, int n, int ply);
+void BringToPlace(int i, int best, int ply);
+
 // Adds to the score of each of entries 0 .. n-1 of row ply its counter
 // History[side][from][to], and 1200 when it is killer 1 of the ply, else 700
 // for killer 2, else 500 for killer 3.

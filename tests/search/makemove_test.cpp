@@ -90,9 +90,12 @@ int FindMove(int ply, int n, const char* text, int kind = 0) {
 // A debug perft: at every node the carried keys must equal the keys built
 // from scratch, the board must be sound, and every make followed by unmake
 // (the search's, and at inner nodes the quiescence search's of each capture)
-// must restore the position exactly. Counts the legal leaves.
+// must restore the position exactly. The key guessed before a move is made
+// must be the child's for every move that only moves a man and perhaps
+// takes one. Counts the legal leaves and the guesses checked.
 struct CheckedWalk {
     std::uint64_t leaves = 0;
+    std::uint64_t guessesChecked = 0;
     int failures = 0;
     std::string firstFailure;
 
@@ -139,8 +142,19 @@ struct CheckedWalk {
         const bool inCheck = SquareAttacked(KingSquare(side), side);
         for (int i = 0; i < n; i++) {
             Snapshot before = Snapshot::Take();
+            const std::uint64_t guess = GuessChildKey2(ply, i, keys.key2);
+            const int mover = Board[MoveStack.from[ply][i]];
+            const int step = MoveStack.to[ply][i] - MoveStack.from[ply][i];
+            const bool castles = (mover == WKING || mover == BKING) && (step == 2 || step == -2);
             MoveUndo undo;
             ChildState child = MakeSearchMove(side, ply, i, keys, hasEnPassant, castleMask, undo);
+            if (MoveStack.kind[ply][i] == 0 && !castles && !hasEnPassant &&
+                child.castleMask == castleMask) {
+                guessesChecked++;
+                if (guess != child.keys.key2)
+                    Fail("guessed key wrong for move " + std::to_string(i) + " at ply " +
+                         std::to_string(ply));
+            }
             const bool attacked = SquareAttacked(KingSquare(side), side);
             // Out of check, a move by another piece than the king exposes the
             // king only along the line through its from-square.
@@ -181,6 +195,7 @@ TEST(MakeSearchMove, KeysMatchAndUnmakeRestoresAtEveryNodeOfAPerft) {
         walk.Node(side, CastleFlags, keys, c.depth, 0);
         EXPECT_EQ(walk.failures, 0) << c.fen << ": " << walk.firstFailure;
         EXPECT_EQ(walk.leaves, c.leaves) << c.fen;
+        EXPECT_GT(walk.guessesChecked, walk.leaves / 2) << c.fen;
     }
 }
 

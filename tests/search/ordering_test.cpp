@@ -46,12 +46,24 @@ TEST(PickNextMove, SelectsALongRowInFallingOrderEarliestOnTies) {
     for (int i = 0; i < 13; i++) row.push_back(Move(texts[i], 0, scores[i]));
     FillRow(2, row);
     for (int i = 0; i < 13; i++) PickNextMove(i, 13, 2);
-    EXPECT_EQ(RowEntries(2, 13),
+    const std::vector<Entry> picked = RowEntries(2, 13);
+    EXPECT_EQ(picked,
               (std::vector<Entry>{Move("g2g3", 0, 9), Move("a2a4", 0, 9), Move("d2d3", 0, 7),
                                   Move("f2f3", 0, 7), Move("d2d4", 0, 7), Move("b2b3", 0, 3),
                                   Move("e2e3", 0, 2), Move("h2h3", 0, 1), Move("c2c4", 0, 0),
                                   Move("b2b4", 0, -3), Move("a2a3", 0, -5), Move("e2e4", 0, -5),
                                   Move("c2c3", 0, -100)}));
+
+    // Choosing each next entry as soon as the one before is in place, as the
+    // search does to look one move ahead, gives the same order.
+    FillRow(2, row);
+    int next = BestRemaining(0, 13, 2);
+    for (int i = 0; i < 13; i++) {
+        BringToPlace(i, next, 2);
+        next = BestRemaining(i + 1, 13, 2);
+    }
+    EXPECT_EQ(next, 13);
+    EXPECT_EQ(RowEntries(2, 13), picked);
 }
 
 TEST(RecordCutoff, ShiftsKillersUnlessTheMoveIsAlreadyKillerOne) {
