@@ -417,10 +417,10 @@ int AlphaBeta(int side, int depth, int ply, int plyLimit, int alpha, int beta, i
     AddKillerAndHistoryScores(side, ply, n);
 
     // 11. Move loop. Selection runs one move ahead: the entry to try next is
-    // chosen as soon as the current one is in place (the search of a child
-    // writes only deeper rows, so the choice comes out as it would later),
-    // and its child's table slot is loaded while the current move is
-    // searched. Loaded only after the make, the slot kept the child's probe
+    // chosen as soon as the current one is in place (while a move is
+    // searched only its own entry and deeper rows are written, so the choice
+    // comes out as it would later), and its child's table slot is loaded
+    // while the current move is searched. Loaded only after the make, the slot kept the child's probe
     // waiting for memory: 17% of the benchmark search's time went there,
     // 6.6% now, and the search takes about 7% less CPU time.
     const int savedFifty = FiftyMoveCount;
