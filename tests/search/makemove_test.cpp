@@ -143,13 +143,10 @@ struct CheckedWalk {
         for (int i = 0; i < n; i++) {
             Snapshot before = Snapshot::Take();
             const std::uint64_t guess = GuessChildKey2(ply, i, keys.key2);
-            const int mover = Board[MoveStack.from[ply][i]];
-            const int step = MoveStack.to[ply][i] - MoveStack.from[ply][i];
-            const bool castles = (mover == WKING || mover == BKING) && (step == 2 || step == -2);
             MoveUndo undo;
             ChildState child = MakeSearchMove(side, ply, i, keys, hasEnPassant, castleMask, undo);
-            if (MoveStack.kind[ply][i] == 0 && !castles && !hasEnPassant &&
-                child.castleMask == castleMask) {
+            // A castling always changes the mask, so the mask test leaves it out.
+            if (MoveStack.kind[ply][i] == 0 && !hasEnPassant && child.castleMask == castleMask) {
                 guessesChecked++;
                 if (guess != child.keys.key2)
                     Fail("guessed key wrong for move " + std::to_string(i) + " at ply " +
