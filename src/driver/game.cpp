@@ -317,6 +317,11 @@ void NoteClockReport(long long centiseconds, int now) {
     w.movesSent = 0;
 }
 
+void TakeClockReport(long long centiseconds) {
+    TimeLeft = ClampToInt(centiseconds, -kMaxClock, kMaxClock);
+    NoteClockReport(TimeLeft, GetCentiseconds());
+}
+
 void NoteMoveSent(int now) {
     ClockWatch.sentAt = now;
     ClockWatch.movesSent++;

@@ -40,6 +40,8 @@ void AllocateTime();
 // that much back for every move it plans for. The clock readings are
 // GetCentiseconds values, passed in so that they can be chosen.
 void NoteClockReport(long long centiseconds, int now);
+// An xboard "time" report: sets TimeLeft (within the clock's range) and notes it.
+void TakeClockReport(long long centiseconds);
 void NoteMoveSent(int now);
 // The GUI's clock for the engine starts only now, after the last report:
 // the opponent played the reply the engine was pondering on.

@@ -544,8 +544,7 @@ int SearchTimeCommand(const std::string&) {
 int Time(const std::string&) {
     long long centiseconds;
     if (ReadNumber(centiseconds)) {
-        TimeLeft = ClampToInt(centiseconds, -kMaxClock, kMaxClock);
-        NoteClockReport(TimeLeft, GetCentiseconds());
+        TakeClockReport(centiseconds);
         // The budget follows the clock the GUI reports. Otherwise a "go"
         // before any move is made searches on the budget of the default game
         // and can spend more than a short clock holds.

@@ -163,10 +163,7 @@ bool TakeLine(const std::string& line) {
                 std::istringstream in(line);
                 std::string command;
                 long long centiseconds;
-                if (word == "time" && in >> command >> centiseconds) {
-                    TimeLeft = ClampToInt(centiseconds, -kMaxClock, kMaxClock);
-                    NoteClockReport(TimeLeft, GetCentiseconds());
-                }
+                if (word == "time" && in >> command >> centiseconds) TakeClockReport(centiseconds);
                 return true;
             }
             if (word == "?" || word == "hard" || word == "post" || word == "nopost") {
