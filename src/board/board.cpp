@@ -26,6 +26,7 @@ int CastleFlags;
 
 GameRecordTable GameRecord;
 int GameLength;
+DoubleStep ImpliedDoubleStep;
 
 int FiftyMoveCount;
 std::uint64_t HashHistory[2][kGameRecordSize + 1];
@@ -48,6 +49,7 @@ void BoardSnapshot::Save() {
     side = SideToMove, castleFlags = CastleFlags;
     rights[0] = WCastleKingside, rights[1] = WCastleQueenside, rights[2] = WCanCastle;
     rights[3] = BCastleKingside, rights[4] = BCastleQueenside, rights[5] = BCanCastle;
+    impliedStep = ImpliedDoubleStep;
 }
 
 void BoardSnapshot::Restore() const {
@@ -58,6 +60,7 @@ void BoardSnapshot::Restore() const {
     SideToMove = side, CastleFlags = castleFlags;
     WCastleKingside = rights[0], WCastleQueenside = rights[1], WCanCastle = rights[2];
     BCastleKingside = rights[3], BCastleQueenside = rights[4], BCanCastle = rights[5];
+    ImpliedDoubleStep = impliedStep;
     RebuildBoardTables();
 }
 

@@ -190,6 +190,30 @@ struct GameRecordTable {
 extern GameRecordTable GameRecord;
 extern int GameLength;  // half-moves held in GameRecord
 
+// The double step a set-up position's en passant square implies. It makes the
+// capture legal before the game has recorded a half-move, and is read only
+// while GameLength is 0, so that it changes nothing else: the game's length,
+// and every term that reads it, stay those of the same position without the
+// square. from is -1 when there is none; setting up a position clears it.
+struct DoubleStep {
+    int from = -1;
+    int to = -1;
+};
+extern DoubleStep ImpliedDoubleStep;
+
+// The newest half-move: GameRecord's last entry or, before any, the implied
+// double step. False when there is neither.
+inline bool LastHalfMove(int& from, int& to) {
+    if (GameLength > 0) {
+        from = GameRecord.from[GameLength - 1];
+        to = GameRecord.to[GameLength - 1];
+        return true;
+    }
+    from = ImpliedDoubleStep.from;
+    to = ImpliedDoubleStep.to;
+    return from >= 0;
+}
+
 extern int FiftyMoveCount;  // half-moves since the last capture or pawn move
 
 // Keys of the position after each half-move of the game: entry k holds the
@@ -238,6 +262,7 @@ struct BoardSnapshot {
     int board[64], wList[kPieceSlots], bList[kPieceSlots];
     int wLen, bLen, kingSlot, side, castleFlags;
     int rights[6];
+    DoubleStep impliedStep;
 
     void Save();
     void Restore() const;

@@ -72,7 +72,9 @@ int LoadFen(const char* text) {
     WPieceListLen = BPieceListLen = kPieceSlots;
     RebuildBoardTables();
 
-    // 4. Side to move.
+    // 4. Side to move. A new position has no double step behind it until
+    // the game's set-up says so.
+    ImpliedDoubleStep = DoubleStep{};
     if (*p) p++;
     SideToMove = *p == 'b' ? 1 : 0;
 

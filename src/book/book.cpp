@@ -11,6 +11,7 @@ namespace velmorant {
 std::uint32_t BookKeys[kBookSize][4];  // key pair of every book line, as four halves
 int BookValues[kBookSize];             // value of every book line
 int BookCount;                         // lines in the tables, set by the loader
+std::string BookPath;                  // the file they came from, set by the loader
 BookNode* BookRoot;                    // tree over the key pairs, built by BuildBookTree
 int BookSkippedLines;                  // malformed lines the loader passed over
 

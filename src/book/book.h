@@ -46,6 +46,7 @@ extern int BookValues[kBookSize];  // per line: the value read from it
 extern int BookCount;              // lines read into the tables
 extern BookNode* BookRoot;         // root of the tree over BookKeys
 extern int BookSkippedLines;       // malformed lines the last load passed over
+extern std::string BookPath;       // the file the tables were last read from
 
 // ---------------------------------------------------------------------------
 // The probe's state

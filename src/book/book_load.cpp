@@ -183,6 +183,7 @@ bool LoadBookFile(const std::string& path) {
 
     // 3. The tree over what was read.
     BuildBookTree(BookCount);
+    BookPath = path;
     game.Restore();
     return true;
 }

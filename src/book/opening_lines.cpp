@@ -83,8 +83,8 @@ bool PlayRootMove(int i) {
 std::string PositionFen() {
     // The square a double step passed, when a pawn stands ready to take.
     int passed = -1;
-    if (GameLength > 0) {
-        int from = GameRecord.from[GameLength - 1], to = GameRecord.to[GameLength - 1];
+    int from, to;
+    if (LastHalfMove(from, to)) {
         int pawn = Board[to], enemy = SideToMove ? BPAWN : WPAWN;
         bool doubleStep = (pawn == WPAWN || pawn == BPAWN) && (from - to == 16 || to - from == 16);
         bool ready = (FileOf(to) > 0 && Board[to - 1] == enemy) ||

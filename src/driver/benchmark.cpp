@@ -85,7 +85,7 @@ void RunSuite(const BenchmarkSuite& suite, bool quiet = false) {
     if (suite.clearTraceFlag) TraceFlag = 0;
 
     // 3. The suite's own start time: timed searches move StartTime on.
-    int start = GetCentiseconds();
+    const long long start = GetCentiseconds();
     StartTime = start;
     std::fflush(stdout);
 
@@ -115,10 +115,10 @@ void RunSuite(const BenchmarkSuite& suite, bool quiet = false) {
     // 7. Report the whole suite.
     if (suite.clearTraceFlag) TraceFlag = 0;
     if (quiet) return;
-    std::printf("Time for benchmark = %d\n", GetCentiseconds() - start);
-    std::printf("Nodes searched = %ld\n", static_cast<long>(NodesSearched));
-    std::printf("Leaf Nodes searched = %ld\n", static_cast<long>(LeafNodes));
-    std::printf("Transposition Table Hits = %ld\n", static_cast<long>(TTHits));
+    std::printf("Time for benchmark = %lld\n", GetCentiseconds() - start);
+    std::printf("Nodes searched = %lld\n", NodesSearched);
+    std::printf("Leaf Nodes searched = %lld\n", LeafNodes);
+    std::printf("Transposition Table Hits = %lld\n", TTHits);
     PrintPawnLine();
     std::fflush(stdout);
 }
@@ -143,7 +143,7 @@ void SignatureBench() {
     const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                              std::chrono::steady_clock::now() - start)
                              .count();
-    const long long nodes = static_cast<long long>(NodesSearched) + LeafNodes;
+    const long long nodes = NodesSearched + LeafNodes;
     std::printf("Nodes searched: %lld\n", nodes);
     std::printf("Nodes/second: %lld\n", nodes * 1000 / (ms > 0 ? ms : 1));
     std::fflush(stdout);

@@ -231,7 +231,7 @@ int EngineTurn() {
         TimeCheckInterval = kXboardCheckNodes;
     StartSearchClock();
     int score = Think(SideToMove);
-    MoveTime = GetCentiseconds() - EngineClockStart();
+    MoveTime = static_cast<int>(GetCentiseconds() - EngineClockStart());
     if (DepthLog) std::fprintf(DepthLog, "Move Time was %d centiseconds\n", MoveTime);
     TimeLeft -= MoveTime;
     LogBoard();
@@ -280,8 +280,8 @@ namespace {
 // The GUI's clock against the engine's own readings; see NoteClockReport.
 struct GuiClockWatch {
     long long reported = -1;  // the engine's clock at the last report, cs; -1 before one
-    int reportedAt = 0;       // when that report came
-    int sentAt = 0;           // when the engine's move went out after it
+    long long reportedAt = 0;  // when that report came
+    long long sentAt = 0;      // when the engine's move went out after it
     int movesSent = 0;        // moves sent since that report
     int overhead = 0;         // the estimate, cs a move
 };
@@ -297,7 +297,7 @@ constexpr int kOverheadHorizon = 60;
 
 }  // namespace
 
-void NoteClockReport(long long centiseconds, int now) {
+void NoteClockReport(long long centiseconds, long long now) {
     GuiClockWatch& w = ClockWatch;
     // One move between two reports: the GUI charged the difference (less the
     // increment it added), the engine measured from the report to its move.
@@ -322,12 +322,12 @@ void TakeClockReport(long long centiseconds) {
     NoteClockReport(TimeLeft, GetCentiseconds());
 }
 
-void NoteMoveSent(int now) {
+void NoteMoveSent(long long now) {
     ClockWatch.sentAt = now;
     ClockWatch.movesSent++;
 }
 
-void NoteClockRunning(int now) {
+void NoteClockRunning(long long now) {
     ClockWatch.reportedAt = now;
 }
 
@@ -495,7 +495,28 @@ void PlayTurn() {
     }
 }
 
+namespace {
+
+// The tests' way to take the clock and the node counters to where they
+// leave 32 bits behind without waiting for it: VELMORANT_TEST_CLOCK_MS sets
+// what the millisecond clock reads at start, VELMORANT_TEST_NODE_ORIGIN
+// where every search starts its node counters. Unset, both are 0.
+void ReadTestOrigins() {
+    auto origin = [](const char* name) -> long long {
+        const char* text = std::getenv(name);
+        if (text == nullptr) return 0;
+        char* end = nullptr;
+        const long long value = std::strtoll(text, &end, 10);
+        return end != text && *end == '\0' && value > 0 && value < (1LL << 50) ? value : 0;
+    };
+    ClockOriginMs = origin("VELMORANT_TEST_CLOCK_MS");
+    NodeCountOrigin = origin("VELMORANT_TEST_NODE_ORIGIN");
+}
+
+}  // namespace
+
 int EngineMain(int argc, char* argv[]) {
+    ReadTestOrigins();
     // Start-up: help and version are answered at once, with no book needed
     // and no log written; then the book, then the logs.
     SwitchResult informed = ReadSwitches(argc, argv, SwitchPass::kInformOnly);

@@ -39,13 +39,13 @@ void AllocateTime();
 // and the moves sent between them give one reading a move; AllocateTime keeps
 // that much back for every move it plans for. The clock readings are
 // GetCentiseconds values, passed in so that they can be chosen.
-void NoteClockReport(long long centiseconds, int now);
+void NoteClockReport(long long centiseconds, long long now);
 // An xboard "time" report: sets TimeLeft (within the clock's range) and notes it.
 void TakeClockReport(long long centiseconds);
-void NoteMoveSent(int now);
+void NoteMoveSent(long long now);
 // The GUI's clock for the engine starts only now, after the last report:
 // the opponent played the reply the engine was pondering on.
-void NoteClockRunning(int now);
+void NoteClockRunning(long long now);
 // The running estimate in centiseconds a move; 0 until a reading is taken.
 int ClockOverhead();
 // A new game starts with no reading.

@@ -13,8 +13,6 @@ namespace {
 
 BoardSnapshot GameStart;  // the position the game began from
 int GameStartSet;         // GameStart holds a position
-int StartLength;          // GameLength at the start: 1 when a double step opened en passant
-int StartFrom, StartTo;   // that double step
 int StartFiftyCount;      // FiftyMoveCount at the start
 
 // The moves of the game: squares, and the piece that stood on the
@@ -31,7 +29,6 @@ void MarkGameStart() {
     GameStart.Save();
     GameStartSet = 1;
     GameMoveCount = 0;
-    StartLength = 0;
     StartFiftyCount = FiftyMoveCount;
 }
 
@@ -40,17 +37,10 @@ void StartGameFromFen(const FenCounters& counters) {
     FiftyMoveCount = ClampToInt(counters.halfMoves, 0, 99);
     if (counters.enPassant >= 0) {
         const int towardPawn = SideToMove == kWhite ? -8 : 8;
-        GameRecord.from[0] = counters.enPassant - towardPawn;
-        GameRecord.to[0] = counters.enPassant + towardPawn;
-        GameRecord.captured[0] = -1;
-        GameLength = 1;
+        ImpliedDoubleStep = {counters.enPassant - towardPawn, counters.enPassant + towardPawn};
     }
-    PositionHash(SideToMove, CastleMaskFromRights(), HashHistory[0][GameLength],
-                 HashHistory[1][GameLength]);
+    PositionHash(SideToMove, CastleMaskFromRights(), HashHistory[0][0], HashHistory[1][0]);
     MarkGameStart();
-    StartLength = GameLength;
-    StartFrom = GameRecord.from[0];
-    StartTo = GameRecord.to[0];
 }
 
 void NoteGameMove(int from, int to) {
@@ -66,10 +56,7 @@ int TakeBackMoves(int count) {
 
     // Back to the start, then play the moves kept exactly as the game did.
     GameStart.Restore();
-    GameLength = StartLength;
-    GameRecord.from[0] = StartFrom;
-    GameRecord.to[0] = StartTo;
-    GameRecord.captured[0] = -1;
+    GameLength = 0;
     FiftyMoveCount = StartFiftyCount;
     LastMoveFrom = LastMoveTo = 0;
     // The kept moves are entered again as they are replayed.

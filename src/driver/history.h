@@ -12,8 +12,8 @@ void MarkGameStart();
 
 // Starts the game at the position just set up from a FEN text: the
 // fifty-move count from its half-move clock, and, when it names an en
-// passant square, the double step that opened it as the game's one recorded
-// move, so that the capture may be played next.
+// passant square, the double step that opened it as the implied one before
+// the game's first move, so that the capture may be played next.
 void StartGameFromFen(const FenCounters& counters);
 
 // Notes a move just played on the board and recorded in GameRecord.

@@ -105,9 +105,12 @@ int GetInput() {
         break;
     }
 
-    // 5. The fifty-move rule, the new position's keys, and the repetition
-    // test.
-    result = FiftyMoveCount >= 100 ? kInputFiftyMoves : kInputMove;
+    // 5. The fifty-move rule (a move that mates wins whatever the count: the
+    // engine, left without a move, says so), the new position's keys, and
+    // the repetition test.
+    const int replier = 1 - SideToMove;
+    const bool mates = InCheck(replier) && !HasLegalMove(replier);
+    result = FiftyMoveCount >= 100 && !mates ? kInputFiftyMoves : kInputMove;
     int entry = GameLength + 1;
     PositionHash(1 - SideToMove, CastleFlags, HashHistory[0][entry], HashHistory[1][entry]);
     if (GameLength > 6 && ThirdRepetition(entry)) result = kInputRepetition;
@@ -257,9 +260,21 @@ std::vector<BookChoice> BookMovesHere() {
     return legal;
 }
 
+// The depths "perft" takes: 12 plies already run for days.
+constexpr int kMinPerftDepth = 1;
+constexpr int kMaxPerftDepth = 12;
+
 void PerftCommand() {
-    int depth = ClampToInt(NumberOr(1), 1, 12);
-    PrintPerftDivide(depth, stdout);
+    long long depth = 0;
+    const bool number = ReadNumber(depth);
+    if (!number || depth < kMinPerftDepth || depth > kMaxPerftDepth) {
+        const std::string given = number ? std::to_string(depth) : ReadRestOfLine();
+        std::printf("Error (perft depth must be %d to %d): perft %s\n", kMinPerftDepth,
+                    kMaxPerftDepth, given.c_str());
+        std::fflush(stdout);
+        return;
+    }
+    PrintPerftDivide(static_cast<int>(depth), stdout);
 }
 
 // What the engine tells an xboard-speaking GUI it can do, in answer to
@@ -575,6 +590,7 @@ struct Command {
     int modes;
     const char* arguments;
     const char* help;
+    bool answersEmpty = false;  // the handler refuses a missing argument in its own words
 };
 
 int Help(const std::string&);
@@ -628,7 +644,7 @@ constexpr Command kCommands[] = {
     {"black", SetSide, kAnyMode, "", "Black is to move"},
     {"undo", TakeBack, kAnyMode, "", "take back one half-move"},
     {"remove", TakeBack, kAnyMode, "", "take back two half-moves"},
-    {"setboard", SetBoard, kAnyMode, "FEN", "set up a position"},
+    {"setboard", SetBoard, kAnyMode, "FEN", "set up a position", true},
     {"lpf", LoadPositionFileCommandRow, kAnyMode, "FILE", "load the position of a position file"},
     {"analyze", Analyze, kAnyMode, "", "enter analysis mode (thinking lines on)"},
     {"exit", ExitAnalysis, kAnyMode, "", "leave analysis mode"},
@@ -678,13 +694,30 @@ int Help(const std::string&) {
     return kCommandNext;
 }
 
+// Whether a command is refused here without its arguments: it names some,
+// not as a rest of the line that may be empty ("..."), and does not refuse
+// an empty one itself.
+bool NeedsArgument(const Command& command) {
+    const std::string_view arguments = command.arguments;
+    return !arguments.empty() && !arguments.ends_with("...") && !command.answersEmpty;
+}
+
 }  // namespace
 
 int DoCommand(const std::string& token) {
-    // 1. A command of the table, in the protocol being spoken.
+    // 1. A command of the table, in the protocol being spoken. One that needs
+    // an argument and finds its line ended is refused: the next line is a
+    // command of its own, never the argument.
     const int mode = XboardMode ? kXboard : kConsole;
-    for (const Command& command : kCommands)
-        if ((command.modes & mode) && token == command.word) return command.handler(token);
+    for (const Command& command : kCommands) {
+        if (!(command.modes & mode) || token != command.word) continue;
+        if (NeedsArgument(command) && !ArgumentFollows()) {
+            std::printf("Error (missing argument): %s\n", token.c_str());
+            std::fflush(stdout);
+            return kCommandNext;
+        }
+        return command.handler(token);
+    }
 
     // 2. Anything else is a move when it starts with a file letter and a
     // rank digit; otherwise it is ignored, and a GUI is told so.

@@ -84,6 +84,11 @@ void SkipBlanks() {
     while (IsBlank(PeekChar())) GetChar();
 }
 
+// Skips the blanks up to the end of the line, leaving its newline.
+void SkipBlanksInLine() {
+    for (int c = PeekChar(); c != '\n' && IsBlank(c); c = PeekChar()) GetChar();
+}
+
 // The unread input, and whether it holds the end of a line.
 size_t UnreadLength() {
     return InputBuffer.size() - InputPos;
@@ -105,11 +110,11 @@ bool ReadToken(std::string& token) {
     return true;
 }
 
-// Like a formatted "%d" read: blanks, an optional sign, digits. Without
-// digits nothing but the blanks and a sign is consumed and false is
-// returned. Values beyond the range of long long saturate.
+// Like a formatted "%d" read, within the line: blanks, an optional sign,
+// digits. Without digits nothing but the blanks and a sign is consumed and
+// false is returned. Values beyond the range of long long saturate.
 bool ReadNumber(long long& value) {
-    SkipBlanks();
+    SkipBlanksInLine();
     int c = PeekChar();
     bool negative = false;
     if (c == '+' || c == '-') {
@@ -126,6 +131,12 @@ bool ReadNumber(long long& value) {
     }
     value = negative ? -n : n;
     return true;
+}
+
+bool ArgumentFollows() {
+    SkipBlanksInLine();
+    const int c = PeekChar();
+    return c != EOF && c != '\n';
 }
 
 bool SkipChar(char c) {

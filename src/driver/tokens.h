@@ -8,10 +8,15 @@
 
 namespace velmorant {
 
-// Reading standard input. ReadToken returns false at the end of input.
+// Reading standard input. ReadToken returns false at the end of input;
+// ReadNumber reads within the current line, false when no number is there.
 bool ReadToken(std::string& token);
 bool ReadNumber(long long& value);
 std::string ReadRestOfLine();
+
+// Whether something follows on the current line: a command's argument.
+// Skips the blanks before it; never reads past the line's end.
+bool ArgumentFollows();
 
 // Consumes the next character of the input when it is c; says whether it was.
 bool SkipChar(char c);

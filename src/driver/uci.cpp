@@ -1,5 +1,6 @@
 #include "driver/uci.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -488,7 +489,7 @@ void GoCommand(const std::vector<std::string>& words) {
             Say("info string book move " + best);
         } else {
             const std::string line = LegalLineText(us, RootLine());
-            const long long nodes = static_cast<long long>(NodesSearched) + LeafNodes;
+            const long long nodes = NodesSearched + LeafNodes;
             if (PostMode == 1 && (nodes != News.nodes || line != News.line))
                 SayInfo(News.depth > 0 ? News.depth : 1, SelDepth, score, nodes, HashFull(), line);
             // The reply the line expects, when it has one.
@@ -516,14 +517,18 @@ void GoCommand(const std::vector<std::string>& words) {
 // ---------------------------------------------------------------------------
 
 // The value of a spin option as a number in its range; false (with a word to
-// the GUI) when it is no number. A number out of the range takes the nearer
-// end of it, and the GUI is told which.
+// the GUI) when it is not a whole number ("1e3", "2.5" and "64MB" are not).
+// A number out of the range takes the nearer end of it, and the GUI is told
+// which.
 bool SpinValue(const std::string& name, const std::string& text, int low, int high, int& value) {
     const std::string range = " from " + std::to_string(low) + " to " + std::to_string(high);
     const char* p = text.c_str();
     if (*p == '-' || *p == '+') p++;
-    if (!std::isdigit(static_cast<unsigned char>(*p))) {
-        Say("info string " + name + " needs a number" + range);
+    const bool whole = *p != '\0' && std::all_of(p, text.c_str() + text.size(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c)) != 0;
+    });
+    if (!whole) {
+        Say("info string " + name + " needs a whole number" + range);
         return false;
     }
     const long long number = SwitchNumber(text.c_str());
@@ -576,8 +581,22 @@ void SetOwnBook(const std::string& value) {
     CheckValue("OwnBook", value, OwnBook);
 }
 
+// A new book replaces the one in use only when it holds a book position: a
+// file that is no book leaves the previous one, read again, in place.
 void SetBookFile(const std::string& value) {
-    if (!LoadBookFile(value)) Say("info string cannot read book " + value);
+    const std::string previous = BookPath;
+    if (!LoadBookFile(value)) {
+        Say("info string cannot read book " + value);
+        return;
+    }
+    if (BookCount == 0 && !previous.empty() && previous != value) {
+        if (LoadBookFile(previous))
+            Say("info string " + value + " holds no book position; the book " + previous +
+                " is kept");
+        else
+            Say("info string " + value + " holds no book position, and the book " + previous +
+                " cannot be read again: no book");
+    }
 }
 
 void ClearHash(const std::string&) {
@@ -716,7 +735,7 @@ void UciMove(const MoveReport& report) {
 }
 
 bool UciSearchInterrupted() {
-    if (NodeLimit > 0 && static_cast<long long>(NodesSearched) + LeafNodes >= NodeLimit)
+    if (NodeLimit > 0 && NodesSearched + LeafNodes >= NodeLimit)
         return true;
     // Every line waiting is taken: the ones the search must act on at once,
     // and the rest queued in order for after it.

@@ -44,7 +44,7 @@ SearchKind Running = SearchKind::kNone;  // the search under way, set by who sta
 bool StopNow;                            // the search must end at its next clock check
 bool PonderMissed;                       // the opponent did not make the expected reply
 int PonderFrom, PonderTo, PonderKind;    // the expected reply being pondered
-int PonderHitAt = -1;                    // clock when the expected reply came; -1 before
+long long PonderHitAt = -1;              // clock when the expected reply came; -1 before
 int SavedSearchTime, SavedMoveTime;      // "st" settings, kept off the ponder search
 // What the "." status line tells: the root move being searched, its number
 // in the iteration, the iteration's depth, and how many legal root moves the
@@ -79,8 +79,9 @@ void PrintStatus() {
     const bool searching = Running != SearchKind::kNone;
     const int total = Progress.legalMoves > 0 ? Progress.legalMoves : RootMoveCount;
     const int left = searching && total > Progress.number ? total - Progress.number : 0;
-    std::printf("stat01: %d %lld %d %d %d", searching ? GetCentiseconds() - StartTime : AnalysisTime,
-                static_cast<long long>(NodesSearched) + LeafNodes, Progress.depth, left, total);
+    std::printf("stat01: %lld %lld %d %d %d",
+                searching ? GetCentiseconds() - StartTime : static_cast<long long>(AnalysisTime),
+                NodesSearched + LeafNodes, Progress.depth, left, total);
     if (searching && Progress.number > 0)
         std::printf(" %s", MoveWithPromotion(Progress.from, Progress.to, Progress.kind).c_str());
     std::printf("\n");
@@ -257,7 +258,7 @@ bool XboardMoveWanted() {
     return !(Running == SearchKind::kPonder && PonderMissed);
 }
 
-int EngineClockStart() {
+long long EngineClockStart() {
     return PonderHitAt >= 0 ? PonderHitAt : StartTime;
 }
 
@@ -296,7 +297,7 @@ void Analyse() {
     StopNow = false;
     StartSearchClock();
     Think(SideToMove);
-    AnalysisTime = GetCentiseconds() - StartTime;
+    AnalysisTime = static_cast<int>(GetCentiseconds() - StartTime);
     Running = SearchKind::kNone;
     AnalysisFinished = !StopNow;
     StopNow = false;

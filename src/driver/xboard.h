@@ -49,6 +49,6 @@ bool PonderTurn(int& score);
 
 // When the engine's clock started for its last move: the start of its
 // search, or, after pondering, the moment the opponent's expected move came.
-int EngineClockStart();
+long long EngineClockStart();
 
 }  // namespace velmorant

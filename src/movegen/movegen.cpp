@@ -193,10 +193,9 @@ void PawnMoves(Row& row, int from) {
 
     // 5. En passant: the last recorded half-move was the double step of an
     // enemy pawn that now stands directly beside this one.
-    if (rank != S::kEnPassantRank || GameLength <= 0) return;
-    int last = GameLength - 1;
-    int passed = GameRecord.to[last];
-    if (Board[passed] != S::kEnemyPawn || RankOf(GameRecord.from[last]) != S::kEnemyStartRank ||
+    int left, passed;
+    if (rank != S::kEnPassantRank || !LastHalfMove(left, passed)) return;
+    if (Board[passed] != S::kEnemyPawn || RankOf(left) != S::kEnemyStartRank ||
         RankOf(passed) != rank)
         return;
     int file = FileOf(from);

@@ -11,7 +11,7 @@ int SearchTime;
 int GameTime = 300;
 int TimePerMove;
 int TimeLeft;
-int StartTime;
+long long StartTime;
 int MoveTime;
 int TimeCheckInterval = 75000;
 int TimeCheckNodes;
@@ -33,10 +33,17 @@ void ResetSearchLimits() {
     TimeIncrement = 0;
 }
 
-int GetCentiseconds() {
+bool SearchOnTheClock() {
+    return FixedDepth == 0 && TimePerMove < kMaxClock;
+}
+
+long long ClockOriginMs;
+
+long long GetCentiseconds() {
     using namespace std::chrono;
-    auto ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-    return static_cast<int>(static_cast<std::uint32_t>(ms) / 10u);
+    static const steady_clock::time_point start = steady_clock::now();
+    const long long ms = duration_cast<milliseconds>(steady_clock::now() - start).count();
+    return (ClockOriginMs + ms) / 10;
 }
 
 }  // namespace velmorant

@@ -20,7 +20,7 @@ extern int SearchTime;                // fixed seconds per move, 0 = none
 extern int GameTime;                  // seconds for the whole game
 extern int TimePerMove;               // budget of the current move (cs)
 extern int TimeLeft;                  // time left on the engine's clock (cs)
-extern int StartTime;                 // clock reading at the start of the move (cs)
+extern long long StartTime;           // clock reading at the start of the move (cs)
 extern int MoveTime;                  // time the engine's last move took (cs)
 extern int TimeCheckInterval;         // nodes between two clock reads
 extern int TimeCheckNodes;            // nodes since the last clock read
@@ -39,7 +39,18 @@ extern int GameInProgress;  // the game goes on; a move that ends it clears this
 // move, moves per control or increment.
 void ResetSearchLimits();
 
-// The centisecond clock: a monotonic millisecond counter divided by 10.
-int GetCentiseconds();
+// Whether the clock sets this search's budget: no fixed depth, and a budget
+// below a clock's largest (the endless, pondering and analysing searches get
+// at least that).
+bool SearchOnTheClock();
+
+// The centisecond clock: a monotonic millisecond counter divided by 10, in
+// 64 bits, so that it never wraps; only differences of readings are used.
+long long GetCentiseconds();
+
+// What the millisecond counter under GetCentiseconds reads when the program
+// starts: 0, unless the tests move it (to put a wrap of a 32-bit counter
+// inside a search).
+extern long long ClockOriginMs;
 
 }  // namespace velmorant

@@ -98,8 +98,8 @@ void RecordMove(int from, int to) {
 }
 
 bool EnPassantPossible(int side) {
-    if (GameLength <= 0) return false;
-    const int arrived = GameRecord.to[GameLength - 1];
+    int left, arrived;
+    if (!LastHalfMove(left, arrived)) return false;
     const int own = side ? BPAWN : WPAWN;
     const int enemy = side ? WPAWN : BPAWN;
     if (Board[arrived] != enemy || RankOf(arrived) != (side ? 3 : 4)) return false;
@@ -109,7 +109,9 @@ bool EnPassantPossible(int side) {
 
 PositionKeys EnPassantCode(int side) {
     const int s = side ? kBlack : kWhite;
-    const int file = FileOf(GameRecord.to[GameLength - 1]);
+    int left, arrived;
+    LastHalfMove(left, arrived);
+    const int file = FileOf(arrived);
     return {EnPassantCodes[s][0][file], EnPassantCodes[s][1][file]};
 }
 

@@ -162,7 +162,7 @@ PerftDivision PerftDivide(int depth) {
     const int fifty = FiftyMoveCount;
 
     // 3. Count each legal root move's subtree.
-    const int start = GetCentiseconds();
+    const long long start = GetCentiseconds();
     if (depth <= 0) {
         division.total = 1;
     } else {
@@ -190,7 +190,7 @@ PerftDivision PerftDivide(int depth) {
             FiftyMoveCount = fifty;
         }
     }
-    division.elapsed = GetCentiseconds() - start;
+    division.elapsed = static_cast<int>(GetCentiseconds() - start);
 
     // 4. Put back what the walk wrote.
     for (int k = 0; k < saveCount; k++) GameRecord.captured[saveFrom + k] = savedCaptured[k];

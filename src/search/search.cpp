@@ -27,11 +27,14 @@ PrimaryVariationTable PrimaryVariation;
 int PVLastPly[kMaxPly];
 
 // Legal moves made by the root and principal search, less horizon calls.
-int NodesSearched;
+long long NodesSearched;
 // Quiescence calls.
-int LeafNodes;
+long long LeafNodes;
 // Transposition-table cutoffs since the program started.
-int TTHits;
+long long TTHits;
+// Where every search starts both node counters: 0, unless the tests move it
+// (to take the counters past 32 bits in a short search).
+long long NodeCountOrigin;
 // 1 while internal iterative deepening may run; 2 after a zero-window search.
 int IIDEnabled = 1;
 // Set while the nodes searched lie on the previous iteration's line.
@@ -89,6 +92,35 @@ bool MoveLeftKingAttacked(int side, bool wasInCheck, int from, int to, int kind)
     return DiscoveredAttack(side, from) != 0;
 }
 
+}  // namespace
+
+bool Checkmated(int side, int ply) {
+    if (!KingAttacked(side)) return false;
+    // Castling is no way out of check, and keys play no part in legality:
+    // neither is carried.
+    const int fifty = FiftyMoveCount;
+    const int n = GenerateMoves(side, 0, ply);
+    bool mated = true;
+    for (int i = 0; i < n && mated; i++) {
+        MoveUndo undo;
+        MakeSearchMove(side, ply, i, PositionKeys{0, 0}, false, 0, undo);
+        mated = MoveLeftKingAttacked(side, true, MoveStack.from[ply][i], MoveStack.to[ply][i],
+                                     MoveStack.kind[ply][i]);
+        UnmakeSearchMove(side, ply, i, undo);
+    }
+    FiftyMoveCount = fifty;
+    return mated;
+}
+
+namespace {
+
+// The score of a move that completes a hundred half-moves without a capture
+// or a pawn move, for the side that made it, the child at childPly: a draw,
+// unless the move mates, which wins whatever the count.
+int FiftyMoveScore(int other, int childPly) {
+    return Checkmated(other, childPly) ? kMateScore - (childPly >> 1) : 0;
+}
+
 // Reads the clock once the node count since the last reading reaches the
 // interval; sets TimeUp and returns true when the move's budget is spent.
 bool ClockExpired() {
@@ -98,7 +130,7 @@ bool ClockExpired() {
         TimeUp = 1;
         return true;
     }
-    ElapsedTime = GetCentiseconds() - StartTime;
+    ElapsedTime = static_cast<int>(GetCentiseconds() - StartTime);
     if (ElapsedTime > TimePerMove) {
         TimeUp = 1;
         return true;
@@ -472,7 +504,7 @@ int AlphaBeta(int side, int depth, int ply, int plyLimit, int alpha, int beta, i
             // with a zero window and a re-search when they land inside.
             int score;
             if (FiftyMoveCount >= 100) {
-                score = 0;
+                score = FiftyMoveScore(other, ply + 1);
             } else if (first) {
                 score = -AlphaBeta(other, childDepth, ply + 1, plyLimit, -beta, -alpha,
                                    child.castleMask, child.keys.key1, child.keys.key2, 1);
@@ -601,7 +633,7 @@ int RootSearch(int initDepth, int& best, int alpha, int beta, int& legalCount, i
             // 5.5 Search; the root passes its full depth to its children.
             int score;
             if (FiftyMoveCount >= 100) {
-                score = 0;
+                score = FiftyMoveScore(other, 1);
             } else if (first) {
                 score = -AlphaBeta(other, childDepth, 1, plyLimit, -beta, -alpha, child.castleMask,
                                    child.keys.key1, child.keys.key2, 1);

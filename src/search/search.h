@@ -55,9 +55,10 @@ extern PrimaryVariationTable PrimaryVariation;
 // Last ply of the line held in each row: row p runs to column PVLastPly[p] - p.
 extern int PVLastPly[kMaxPly];
 
-extern int NodesSearched;  // legal moves made by the root and principal search, less horizon calls
-extern int LeafNodes;      // quiescence calls
-extern int TTHits;         // cutoffs answered by the transposition table
+extern long long NodesSearched;    // legal moves made by the root and principal search, less horizon calls
+extern long long LeafNodes;        // quiescence calls
+extern long long TTHits;           // cutoffs answered by the transposition table
+extern long long NodeCountOrigin;  // where each search starts both counters (0 but in tests)
 extern int IIDEnabled;     // 1 = internal iterative deepening may run, 2 = not now
 extern int FollowPV;       // the search is still on the previous iteration's line
 extern int RootMoveCount;  // moves in the root list, MoveStack row 0
@@ -84,6 +85,10 @@ int Quiesce(int side, int ply, int plyLimit, int alpha, int beta, int castleRigh
 int RootSearch(int initDepth, int& best, int alpha, int beta, int& legalCount, int& legalFound,
                int depth, int side, std::uint64_t key1, std::uint64_t key2);
 
+// Whether side, to move after the move just made, is checkmated: in check
+// with no legal reply. The replies are generated into MoveStack row ply,
+// which must be free (the row the side's own search would fill next).
+bool Checkmated(int side, int ply);
 // Puts the root move equal to the previous line's move at column index of
 // row 0 first in the ordering and sets FollowPV; returns whether one matched.
 int MarkRootPVMove(int index, int count, int ply);

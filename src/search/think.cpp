@@ -38,9 +38,9 @@ void ReportLine(int iteration, int best, int side) {
     report.selDepth = SelDepth;
     report.hashFull = HashFull();
     report.score = best;
-    report.elapsed = GetCentiseconds() - StartTime;
+    report.elapsed = static_cast<int>(GetCentiseconds() - StartTime);
     report.lastClockRead = ElapsedTime;
-    report.nodes = static_cast<long long>(NodesSearched) + LeafNodes;
+    report.nodes = NodesSearched + LeafNodes;
     report.side = side;
     report.line = RootLine();
     ReportIteration(report);
@@ -105,8 +105,8 @@ void StartSearchClock() {
     StartTime = GetCentiseconds();
     TimeUp = 0;
     TimeCheckNodes = 0;
-    NodesSearched = 0;
-    LeafNodes = 0;
+    NodesSearched = NodeCountOrigin;
+    LeafNodes = NodeCountOrigin;
 }
 
 int Think(int side) {
@@ -165,6 +165,7 @@ int Think(int side) {
     int alegalmove = 0, lastalegalmove = 0;
     int legalCount = 0;
     bool lastIterationDone = false;  // the loop ran every iteration MAXDEPTH allows
+    bool onlySearch = false;         // the one search of a nearly spent clock ran
     if (maxDepth > 1) {
         for (;;) {
             // 7.1 - 7.2 One iteration; with under a second on the clock, a
@@ -182,7 +183,7 @@ int Think(int side) {
                     TimeUp = 1;
                 if (TimeUp) break;
                 iteration = 2;
-                legalCount = 1;
+                onlySearch = true;
             } else {
                 besti = RootSearch(4, best, -kMateScore, kMateScore, legalCount, alegalmove,
                                    4 * iteration, side, key1, key2);
@@ -199,10 +200,14 @@ int Think(int side) {
             // 7.4 Thinking line.
             ReportLine(iteration, best, side);
 
-            // 7.5 A single legal move or a mate ends the search; so does the
-            // last iteration MAXDEPTH allows, which leaves iteration at it so
-            // that the depth reported is the depth searched.
-            if (legalCount == 1 || best > kMateFound) break;
+            // 7.5 A mate ends the search, as does the one search of a nearly
+            // spent clock, and a single legal move when the clock sets the
+            // budget: there is nothing to choose, and the time is better
+            // kept. A search asked for a depth, or with no budget (endless,
+            // pondering, analysing), goes on as asked. The last iteration
+            // MAXDEPTH allows ends it too, leaving iteration at it so that
+            // the depth reported is the depth searched.
+            if (onlySearch || (legalCount == 1 && SearchOnTheClock()) || best > kMateFound) break;
             if (iteration + 1 >= maxDepth) {
                 lastIterationDone = true;
                 break;
@@ -275,12 +280,14 @@ int Think(int side) {
         std::fflush(DepthLog);
     }
 
-    // 14-15. Announce; the fifty-move rule ends the game after this move.
+    // 14-15. Announce; the fifty-move rule ends the game after this move,
+    // unless the move mates: a mate wins whatever the count.
     MoveReport report = MoveFigures(MoveOutcome::kSearched, side, besti);
     report.from = from;
     report.to = to;
     report.kind = kind;
-    report.fiftyMoveDraw = FiftyMoveCount >= 100;
+    report.fiftyMoveDraw =
+        FiftyMoveCount >= 100 && !Checkmated(side == kWhite ? kBlack : kWhite, 1);
     if (report.fiftyMoveDraw) {
         best = 0;
         GameInProgress = 0;

@@ -421,7 +421,7 @@ TEST(Uci, APositionCarriesItsEnPassantSquare) {
     EXPECT_EQ(engine.Finish(), 0);
 }
 
-TEST(Uci, BookFileThatIsNotARegularFileIsRefusedAndTheBookInUseKept) {
+TEST(Uci, BookFileThatIsNoBookIsRefusedAndTheBookInUseKept) {
     // A book of one position, after 1. a3, so a book move is plain to see;
     // then a pipe, a directory and an endless device are offered as books.
     testing::EngineOptions options;
@@ -430,9 +430,16 @@ TEST(Uci, BookFileThatIsNotARegularFileIsRefusedAndTheBookInUseKept) {
         mkfifo((dir / "pipe").c_str(), 0600);
         std::filesystem::create_directory(dir / "folder");
     };
+    // Then a text with no book position in it, and an empty file: read, and
+    // the book before them read again.
+    options.files["notes.txt"] = "Openings to study:\n1. e4 e5 2. Nf3\n";
+    options.files["empty.epd"] = "";
     options.input = "uci\nsetoption name BookFile value a3.epd\n";
     const char* refused[] = {"pipe", "folder", "/dev/zero"};
     for (const char* book : refused)
+        options.input += "setoption name BookFile value " + std::string(book) + "\n";
+    const char* noBooks[] = {"notes.txt", "empty.epd"};
+    for (const char* book : noBooks)
         options.input += "setoption name BookFile value " + std::string(book) + "\n";
     options.input += "isready\nposition startpos\ngo depth 3\nquit\n";
     options.timeoutSeconds = 30;
@@ -447,6 +454,11 @@ TEST(Uci, BookFileThatIsNotARegularFileIsRefusedAndTheBookInUseKept) {
         EXPECT_EQ(testing::CountOccurrences(run.err, std::string(book) + ": not a regular file"), 1)
             << run.err;
     }
+    for (const char* book : noBooks)
+        EXPECT_NE(run.out.find("info string " + std::string(book) +
+                               " holds no book position; the book a3.epd is kept\n"),
+                  std::string::npos)
+            << run.out;
     EXPECT_NE(run.out.find("readyok\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("bestmove a2a3\n"), std::string::npos) << run.out;
 }
@@ -491,6 +503,77 @@ std::vector<std::string> ReadUntilWithoutBestMove(EngineProcess& engine,
     return lines;
 }
 
+TEST(Uci, AnEnPassantSquareNoPawnCanUseChangesNothingInTheSearch) {
+    // The same positions with and without the square a double step passed:
+    // where no pawn can take, the square adds no move, and the searches
+    // must be the same node for node.
+    const char* pairs[][2] = {
+        {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1",
+         "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1"},
+        {"r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq e6 0 4",
+         "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 0 4"},
+    };
+    EngineProcess engine({});
+    Handshake(engine);
+    engine.Send("setoption name OwnBook value false");
+    for (const auto& pair : pairs) {
+        std::string infos[2];
+        for (int i = 0; i < 2; i++) {
+            engine.Send("ucinewgame");
+            engine.Send(std::string("position fen ") + pair[i]);
+            engine.Send("go depth 6");
+            const std::vector<std::string> lines = ReadUntil(engine, "bestmove");
+            ASSERT_GE(lines.size(), 2u);
+            infos[i] = lines[lines.size() - 2];
+        }
+        EXPECT_EQ(Field(infos[0], "nodes"), Field(infos[1], "nodes")) << pair[0];
+        EXPECT_EQ(WordsAfter(infos[0], "pv"), WordsAfter(infos[1], "pv")) << pair[0];
+    }
+    engine.Send("quit");
+    EXPECT_EQ(engine.Finish(), 0);
+}
+
+TEST(Uci, ASingleLegalMoveIsSearchedAsDeepAsAsked) {
+    // White's king has one move, after which Black mates. A search for a
+    // depth, a mate or without end goes as deep as asked and sees the mate;
+    // a search on the clock plays the move at once.
+    const char* fen = "7K/5k2/8/8/8/8/8/r7 w - - 0 80";
+    struct Case {
+        const char* go;
+        int depth;  // the depth the last "info" line reports; 0 when any
+    } cases[] = {{"go depth 7", 7}, {"go mate 3", 5}, {"go infinite", 0}};
+    EngineProcess engine({});
+    Handshake(engine);
+    engine.Send("setoption name OwnBook value false");
+    engine.Send(std::string("position fen ") + fen);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.go);
+        engine.Send(c.go);
+        std::vector<std::string> lines;
+        if (c.depth == 0) {
+            lines = ReadUntilWithoutBestMove(engine, "info depth 6 ");
+            engine.Send("stop");
+            const std::vector<std::string> rest = ReadUntil(engine, "bestmove");
+            lines.insert(lines.end(), rest.begin(), rest.end());
+        } else {
+            lines = ReadUntil(engine, "bestmove");
+        }
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(BestMove(lines), "h8h7");
+        const std::string& info = lines[lines.size() - 2];
+        if (c.depth > 0) {
+            EXPECT_EQ(Field(info, "depth"), c.depth) << info;
+        }
+        EXPECT_NE(info.find("score mate -1 "), std::string::npos) << info;
+    }
+    engine.Send("go wtime 60000 btime 60000");
+    const std::vector<std::string> timed = ReadUntil(engine, "bestmove");
+    ASSERT_GE(timed.size(), 2u);
+    EXPECT_EQ(Field(timed[timed.size() - 2], "depth"), 2) << timed[timed.size() - 2];
+    engine.Send("quit");
+    EXPECT_EQ(engine.Finish(), 0);
+}
+
 TEST(Uci, OptionsAreTakenWhateverTheirCaseAndAnUnknownOneGetsOneWord) {
     struct OptionCase {
         const char* line;
@@ -509,7 +592,7 @@ TEST(Uci, OptionsAreTakenWhateverTheirCaseAndAnUnknownOneGetsOneWord) {
         {"setoption name Clear Hash", nullptr},
         {"setoption name BookFile value opening.epd", nullptr},
         {"setoption name UCI_Chess960 value true", "info string unknown option UCI_Chess960"},
-        {"setoption name Hash value lots", "info string Hash needs a number from 1 to 4096"},
+        {"setoption name Hash value lots", "info string Hash needs a whole number from 1 to 4096"},
         {"setoption name Ponder value maybe", "info string Ponder is true or false"},
     };
     EngineProcess engine({});

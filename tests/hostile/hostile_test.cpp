@@ -183,6 +183,26 @@ const std::vector<HostileCase> kCases = {
     {"SfdNegative", "sfd -5", {"MAXDEPTH 1\n"}, Then::kKeepsGame, Console()},
     {"SdNotANumber", "sd ten", {"MAXDEPTH 2\n"}, Then::kKeepsGame, Console()},
 
+    // A command whose argument is missing says so, and the next line is a
+    // command of its own, never the argument.
+    {"ArgumentsMissingAtTheEndOfTheLine",
+     "lpf\nping 1\nsd\nping 2\nst\nping 3\ntime\nping 4\notim\nping 5\nlevel\nping 6\n"
+     "perft\nping 8\nname\nping 9\nrating\nping 10\nprotover\nping 11\n"
+     "memory\nping 12\naccepted\nping 13\nping\nping 14",
+     {"Error (missing argument): lpf\npong 1\nError (missing argument): sd\npong 2\n"
+      "Error (missing argument): st\npong 3\nError (missing argument): time\npong 4\n"
+      "Error (missing argument): otim\npong 5\nError (missing argument): level\npong 6\n"
+      "Error (missing argument): perft\npong 8\n"
+      "Error (missing argument): name\npong 9\nError (missing argument): rating\npong 10\n"
+      "Error (missing argument): protover\npong 11\nError (missing argument): memory\npong 12\n"
+      "Error (missing argument): accepted\npong 13\nError (missing argument): ping\npong 14\n"}},
+    {"LpfWithoutAFileNameAtTheConsole", "lpf\nping 5", {"Error (missing argument): lpf\n", "pong 5\n"},
+     Then::kKeepsGame, Console()},
+    {"PerftDepthOutOfRange", "perft 13\nperft 0\nperft -1\nperft two",
+     {"Error (perft depth must be 1 to 12): perft 13\n", "Error (perft depth must be 1 to 12): perft 0\n",
+      "Error (perft depth must be 1 to 12): perft -1\n", "Error (perft depth must be 1 to 12): perft two\n"},
+     Then::kKeepsGame, Console(), {}, 0, {"Nodes searched"}},
+
     // The commands of a GUI of version 2 with arguments out of range or
     // malformed, and analysis commands out of place. A malformed field of
     // "level" is left to be read as a word of its own.
@@ -520,13 +540,17 @@ const std::vector<UciHostileCase> kUciCases = {
     {"HashFarTooLarge",
      "setoption name Hash value 99999999",
      {"info string Hash is a number from 1 to 4096; 4096 taken\n"}},
-    {"HashNotANumber", "setoption name Hash value abc", {"info string Hash needs a number from 1 to 4096\n"}},
+    {"HashNotANumber", "setoption name Hash value abc", {"info string Hash needs a whole number from 1 to 4096\n"}},
+    {"HashNotAWholeNumber",
+     "setoption name Hash value 1e3\nsetoption name Hash value 2.5\nsetoption name Hash value 64MB",
+     {"info string Hash needs a whole number from 1 to 4096\ninfo string Hash needs a whole number from 1 to 4096\n"
+      "info string Hash needs a whole number from 1 to 4096\n"}},
     {"HashWithoutValue",
      "setoption name Hash\nsetoption name Hash value",
-     {"info string Hash needs a number from 1 to 4096\ninfo string Hash needs a number from 1 to 4096\n"}},
+     {"info string Hash needs a whole number from 1 to 4096\ninfo string Hash needs a whole number from 1 to 4096\n"}},
     {"OptionsWithoutValues",
      "setoption name Move Overhead value\nsetoption name OwnBook\nsetoption name Threads value 0",
-     {"info string Move Overhead needs a number from 0 to 5000\n", "info string OwnBook is true or false\n",
+     {"info string Move Overhead needs a whole number from 0 to 5000\n", "info string OwnBook is true or false\n",
       "info string Threads is a number from 1 to 1; 1 taken\n"}},
     {"SetoptionWithoutName", "setoption\nsetoption name\nsetoption value 3", {"info string unknown option"}},
     {"HashResizedDuringASearch",

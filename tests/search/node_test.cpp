@@ -61,38 +61,39 @@ int RowScore(int ply, int n, int from, int to) {
     return 0;
 }
 
-TEST_F(SearchTest, MovesReachingTheFiftyMoveLimitScoreAsDraws) {
+TEST_F(SearchTest, MovesReachingTheFiftyMoveLimitScoreAsDrawsUnlessTheyMate) {
     // Without the rule the quiet mate is found.
     Position(kQuietMateFen);
     PrepareNode(kWhite);
     EXPECT_EQ(SearchNode(kWhite, 8, 1, -999999, 999999), 999998);
 
-    // One half-move before the limit the mate draws; the pawn moves reset the
-    // count and are searched as usual, so they now score best.
+    // From one half-move before the limit on, a quiet move that does not
+    // mate draws; the mate still mates, whatever the count.
     for (int fifty : {99, 100, 140}) {
         SCOPED_TRACE(fifty);
         Position(kQuietMateFen);
         PrepareNode(kWhite);
         FiftyMoveCount = fifty;
-        const int score = SearchNode(kWhite, 8, 1, -999999, 999999);
-        EXPECT_GT(score, 5000);
-        EXPECT_LT(score, kMateFound);
-        EXPECT_EQ(RowScore(1, 30, A1, A8), 0);
-        EXPECT_EQ(FiftyMoveCount, fifty);  // restored after the moves
+        EXPECT_EQ(SearchNode(kWhite, 8, 1, -999999, 999999), 999998);
+        EXPECT_EQ(RowScore(1, 30, A1, A8), 999998);
+        EXPECT_EQ(RowScore(1, 30, A1, A7), 0);
+        EXPECT_EQ(RowScore(1, 30, A1, H1), 0);  // check, but the king goes to g8
+        EXPECT_EQ(FiftyMoveCount, fifty);       // restored after the moves
     }
 }
 
-TEST_F(SearchTest, RootMovesReachingTheFiftyMoveLimitScoreAsDraws) {
+TEST_F(SearchTest, RootMovesReachingTheFiftyMoveLimitScoreAsDrawsUnlessTheyMate) {
     Position(kQuietMateFen);
     PrepareNode(kWhite);
     FiftyMoveCount = 99;
     RootMoveCount = GenerateMoves(kWhite, CastleFlags, 0);
     int best = kNoRootScore, legalCount = 0, legalFound = 0;
     RootSearch(4, best, -999999, 999999, legalCount, legalFound, 4, kWhite, key1, key2);
-    EXPECT_EQ(RowScore(0, RootMoveCount, A1, A8), 0);
-    EXPECT_GT(best, 5000);
-    EXPECT_LT(best, kMateFound);
-    EXPECT_EQ(PrimaryVariation.from[0][0], B2);  // a pawn move resets the count
+    EXPECT_EQ(RowScore(0, RootMoveCount, A1, A8), 999999);
+    EXPECT_EQ(RowScore(0, RootMoveCount, A1, A7), 0);
+    EXPECT_EQ(best, 999999);
+    EXPECT_EQ(PrimaryVariation.from[0][0], A1);
+    EXPECT_EQ(PrimaryVariation.to[0][0], A8);
 }
 
 // Records knight moves on the board's game record, as the game loop would.
@@ -145,7 +146,7 @@ TEST_F(SearchTest, RepeatedPositionScoresBeforeTheTableIsAsked) {
         // An exact entry that would answer the node at once.
         StoreHash(key1, key2, 1, 10, 0, 0, 4321, -999999, 999999, side);
         const TTEntry before = TranspositionTable[side][TTIndex(key2)];
-        const int hits = TTHits;
+        const long long hits = TTHits;
         EXPECT_EQ(SearchNode(side, 8, 1, -999999, 999999), -800);
         EXPECT_EQ(TTHits, hits);
         EXPECT_EQ(std::memcmp(&before, &TranspositionTable[side][TTIndex(key2)], sizeof before), 0);

@@ -87,11 +87,13 @@ TEST_F(SearchTest, SearchTimeSetsTheBudgetAndTheClockInterval) {
     EXPECT_EQ(TimeCheckInterval, 75000);
 }
 
-TEST_F(SearchTest, SingleLegalMoveEndsAfterTheFirstIteration) {
+TEST_F(SearchTest, SingleLegalMoveEndsAfterTheFirstIterationOnlyOnTheClock) {
+    // On the clock the one move is played after the first iteration; a
+    // fixed depth is searched to the full depth all the same.
     struct Case {
         int fixedDepth;
-        size_t thinkingLines;  // timed: iteration 1 and the forced search again
-    } cases[] = {{0, 2}, {6, 1}};
+        std::vector<long> depths;  // timed: iteration 1 and the forced search again
+    } cases[] = {{0, {2, 2}}, {6, {2, 3, 4, 5, 6}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixedDepth);
         Position(kOneLegalMoveFen, 6);
@@ -99,11 +101,13 @@ TEST_F(SearchTest, SingleLegalMoveEndsAfterTheFirstIteration) {
         PostMode = 1;
         RunThink();
         const std::vector<std::string> lines = ThinkingLines(out);
-        ASSERT_EQ(lines.size(), c.thinkingLines) << out;
-        for (const std::string& line : lines) EXPECT_EQ(ThinkingField(line, 0), 2);
+        ASSERT_EQ(lines.size(), c.depths.size()) << out;
+        for (size_t i = 0; i < lines.size(); i++) EXPECT_EQ(ThinkingField(lines[i], 0), c.depths[i]);
         EXPECT_EQ(LastMoveFrom, H1);
         EXPECT_EQ(LastMoveTo, G2);
-        EXPECT_NE(depthLog.find("move# 1  searched depth 2\n"), std::string::npos);
+        const std::string searched = "move# 1  searched depth " +
+                                     std::to_string(c.depths.back()) + "\n";
+        EXPECT_NE(depthLog.find(searched), std::string::npos) << depthLog;
         EXPECT_EQ(FixedDepth, c.fixedDepth);
     }
 }
@@ -295,14 +299,18 @@ TEST_F(SearchTest, NoLegalMoveAnnouncesTheResult) {
     }
 }
 
-TEST_F(SearchTest, FiftyMoveLimitReachedByTheMoveDrawsTheGame) {
-    // A quiet move draws; a pawn move resets the count and the game goes on.
+TEST_F(SearchTest, FiftyMoveLimitReachedByTheMoveDrawsTheGameUnlessItMates) {
+    // A quiet move draws; a pawn move resets the count and the game goes on;
+    // a quiet move that mates wins.
     struct Case {
         const char* fen;
         bool drawn;
+        int from, to;  // the move played, when the game goes on
+        int fifty;     // the count after it
     } cases[] = {
-        {"7k/8/6K1/8/8/8/8/1Q6 w - - 0 1", true},
-        {"7k/8/6K1/8/8/8/1P6/Q7 w - - 0 1", false},
+        {"7k/8/5K2/8/8/8/8/1Q6 w - - 0 1", true, 0, 0, 100},
+        {"7k/8/5K2/8/8/8/1P6/1Q6 w - - 0 1", false, B2, 0, 0},
+        {"7k/8/6K1/8/8/8/8/1Q6 w - - 0 1", false, B1, B8, 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fen);
@@ -311,13 +319,15 @@ TEST_F(SearchTest, FiftyMoveLimitReachedByTheMoveDrawsTheGame) {
         const int score = RunThink();
         EXPECT_EQ(out.find("1/2-1/2 {Draw by 50 Move Rule}\n") != std::string::npos, c.drawn);
         EXPECT_EQ(GameInProgress, c.drawn ? 0 : 1);
+        EXPECT_EQ(FiftyMoveCount, c.fifty);
         if (c.drawn) {
             EXPECT_EQ(score, 0);
-            EXPECT_EQ(FiftyMoveCount, 100);
         } else {
             EXPECT_GT(score, 5000);
-            EXPECT_EQ(FiftyMoveCount, 0);
-            EXPECT_EQ(LastMoveFrom, B2);
+            EXPECT_EQ(LastMoveFrom, c.from);
+            if (c.to) {
+                EXPECT_EQ(LastMoveTo, c.to);
+            }
         }
     }
 }
@@ -417,13 +427,14 @@ TEST_F(SearchTest, NextIterationSearchesThePreviousLineFirst) {
 
 TEST_F(SearchTest, SameSearchTwiceGivesTheSameTree) {
     struct Result {
-        int score, from, to, nodes, leaves, hits;
+        int score, from, to;
+        long long nodes, leaves, hits;
         std::string out;
     };
     auto search = [this]() {
         Position("r2q1rk1/pp2bppp/2n1pn2/3p4/3P4/2NBPN2/PP3PPP/R2Q1RK1 w - - 0 1", 5);
         PostMode = 1;
-        const int hits = TTHits;
+        const long long hits = TTHits;
         const int score = RunThink();
         return Result{score,     LastMoveFrom,  LastMoveTo, NodesSearched,
                       LeafNodes, TTHits - hits, out};
