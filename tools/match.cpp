@@ -390,8 +390,11 @@ struct Worker {
     std::string text;
 };
 
-// Starts each engine once, to check its command and to learn its name.
-bool Probe(Config& config) {
+// Starts each engine once, to check its command, to learn its name, and to
+// see that it can start from every opening.
+bool Probe(Config& config, const std::vector<soak::Line>& openings) {
+    const bool fenOnlyOpening = std::any_of(openings.begin(), openings.end(),
+                                      [](const soak::Line& line) { return !line.fen.empty(); });
     for (int k = 0; k < 2; k++) {
         EngineSpec& spec = config.engines[k];
         std::unique_ptr<Player> player = MakePlayer(spec);
@@ -401,6 +404,13 @@ bool Probe(Config& config) {
         if (fault) {
             std::fprintf(stderr, "match: engine %c (%s) does not start: %s\n", "AB"[k],
                          spec.program.c_str(), why.c_str());
+            return false;
+        }
+        if (fenOnlyOpening && !player->SetsUpPositions()) {
+            std::fprintf(stderr,
+                         "match: engine %c (%s) cannot set up a position, and %s has openings "
+                         "without their moves (a note \"moves ...\")\n",
+                         "AB"[k], spec.program.c_str(), config.openings.c_str());
             return false;
         }
         if (spec.name.empty())
@@ -466,7 +476,7 @@ int Run(Config& config) {
         std::printf("going on from %s: %d games played, %d pairs complete\n",
                     config.state.c_str(), state.GamesPlayed(), state.PairsDone());
     }
-    if (!Probe(config)) return 2;
+    if (!Probe(config, openings)) return 2;
 
     // 3. Games handed out in order, each pair's two together, until the
     // pairs are played or the test decides; the games running then finish.

@@ -204,6 +204,8 @@ public:
 
     void GameOver(const std::string& result) override { engine_.Send("result " + result + "\n"); }
 
+    bool SetsUpPositions() const override { return setboard_; }
+
 private:
     std::string MoveCommand(const std::string& move) const {
         return (usermove_ ? "usermove " : "") + move + "\n";

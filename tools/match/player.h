@@ -63,6 +63,10 @@ public:
     // every move), the clocks as they stand; waits at most `timeoutMs`.
     virtual Reply Move(const soak::Line& game, const soak::GameClocks& clocks, int side,
                        long timeoutMs) = 0;
+    // Whether the engine can be given a position to start from (xboard's
+    // setboard); one that cannot only plays games whose openings give their
+    // moves. Known once started.
+    virtual bool SetsUpPositions() const { return true; }
     // Tells the engine how the game ended.
     virtual void GameOver(const std::string& result) = 0;
     // Ends the engine ("quit" first); false when it did not end cleanly.
