@@ -37,7 +37,8 @@ namespace {
 using namespace velmorant;
 using namespace velmorant::match;
 
-constexpr const char* kHelp = R"(usage: match --engine KEY=VALUE... --engine KEY=VALUE... --openings FILE
+constexpr const char* kHelp =
+    R"(usage: match --engine KEY=VALUE... --engine KEY=VALUE... --openings FILE
              (--pairs N | --sprt ELO0 ELO1 [--max-pairs N])
              [--tc BASE[+INC] | --nodes N] [--hash MB] [--concurrency N]
              [--pgn FILE] [--state FILE] [--seed N] [--margin MS] [--no-adjudication]
@@ -261,10 +262,14 @@ bool ParseArguments(const std::vector<std::string>& args, Config& config, std::s
         }
     }
     // The checks between options.
-    if (engines != 2) why = "two --engine's are needed";
-    else if (config.openings.empty()) why = "--openings FILE is needed";
-    else if ((config.pairs > 0) == config.sprt) why = "one of --pairs and --sprt is needed";
-    else if (tc && config.nodes > 0) why = "--tc or --nodes, not both";
+    if (engines != 2)
+        why = "two --engine's are needed";
+    else if (config.openings.empty())
+        why = "--openings FILE is needed";
+    else if ((config.pairs > 0) == config.sprt)
+        why = "one of --pairs and --sprt is needed";
+    else if (tc && config.nodes > 0)
+        why = "--tc or --nodes, not both";
     if (!why.empty()) return false;
     for (EngineSpec& spec : config.engines) {
         if (spec.nodes == 0) spec.nodes = config.nodes;
@@ -330,8 +335,9 @@ std::string FaultsLine(const Faults& f) {
 }
 
 const char* VerdictText(Verdict v) {
-    return v == Verdict::kAcceptH1 ? "H1 accepted" : v == Verdict::kAcceptH0 ? "H0 accepted"
-                                                                             : "no decision";
+    return v == Verdict::kAcceptH1   ? "H1 accepted"
+           : v == Verdict::kAcceptH0 ? "H0 accepted"
+                                     : "no decision";
 }
 
 void Progress(const Config& config, const RunState& state, int game, const GameOutcome& o) {
@@ -364,11 +370,12 @@ void Summary(const Config& config, const RunState& state) {
     if (config.sprt) {
         const double llr = config.test.Llr(state.Counts());
         const Verdict v = config.test.Decide(llr);
-        std::printf("SPRT [%g, %g] (alpha %g, beta %g, generalized pentanomial LLR): %s, LLR %.2f "
-                    "(%.2f, %.2f) after %d pairs%s\n",
-                    config.test.elo0, config.test.elo1, config.test.alpha, config.test.beta,
-                    VerdictText(v), llr, config.test.LowerBound(), config.test.UpperBound(),
-                    state.PairsDone(), v == Verdict::kContinue ? ", stopped at --max-pairs" : "");
+        std::printf(
+            "SPRT [%g, %g] (alpha %g, beta %g, generalized pentanomial LLR): %s, LLR %.2f "
+            "(%.2f, %.2f) after %d pairs%s\n",
+            config.test.elo0, config.test.elo1, config.test.alpha, config.test.beta, VerdictText(v),
+            llr, config.test.LowerBound(), config.test.UpperBound(), state.PairsDone(),
+            v == Verdict::kContinue ? ", stopped at --max-pairs" : "");
     }
     for (int k = 0; k < 2; k++)
         std::printf("faults of %c (%s): %s\n", "AB"[k], e[k].name.c_str(),
@@ -393,8 +400,8 @@ struct Worker {
 // Starts each engine once, to check its command, to learn its name, and to
 // see that it can start from every opening.
 bool Probe(Config& config, const std::vector<soak::Line>& openings) {
-    const bool fenOnlyOpening = std::any_of(openings.begin(), openings.end(),
-                                      [](const soak::Line& line) { return !line.fen.empty(); });
+    const bool fenOnlyOpening = std::any_of(
+        openings.begin(), openings.end(), [](const soak::Line& line) { return !line.fen.empty(); });
     for (int k = 0; k < 2; k++) {
         EngineSpec& spec = config.engines[k];
         std::unique_ptr<Player> player = MakePlayer(spec);
@@ -414,7 +421,8 @@ bool Probe(Config& config, const std::vector<soak::Line>& openings) {
             return false;
         }
         if (spec.name.empty())
-            spec.name = !told.empty() ? told : std::filesystem::path(spec.program).filename().string();
+            spec.name =
+                !told.empty() ? told : std::filesystem::path(spec.program).filename().string();
     }
     if (config.engines[0].name == config.engines[1].name) {
         config.engines[0].name += " A";
@@ -423,8 +431,8 @@ bool Probe(Config& config, const std::vector<soak::Line>& openings) {
     return true;
 }
 
-Worker Launch(const Config& config, const std::vector<soak::Line>& openings, int game,
-              int opening, const std::vector<Worker>& running) {
+Worker Launch(const Config& config, const std::vector<soak::Line>& openings, int game, int opening,
+              const std::vector<Worker>& running) {
     GameSetup setup;
     setup.engines[0] = config.engines[0];
     setup.engines[1] = config.engines[1];
@@ -473,8 +481,8 @@ int Run(Config& config) {
             std::fprintf(stderr, "match: %s\n", error.c_str());
             return 2;
         }
-        std::printf("going on from %s: %d games played, %d pairs complete\n",
-                    config.state.c_str(), state.GamesPlayed(), state.PairsDone());
+        std::printf("going on from %s: %d games played, %d pairs complete\n", config.state.c_str(),
+                    state.GamesPlayed(), state.PairsDone());
     }
     if (!Probe(config, openings)) return 2;
 
@@ -482,8 +490,8 @@ int Run(Config& config) {
     // pairs are played or the test decides; the games running then finish.
     const int pairLimit = config.sprt ? config.maxPairs : config.pairs;
     auto decided = [&]() {
-        return config.sprt && config.test.Decide(config.test.Llr(state.Counts())) !=
-                                  Verdict::kContinue;
+        return config.sprt &&
+               config.test.Decide(config.test.Llr(state.Counts())) != Verdict::kContinue;
     };
     int next = 0;
     std::vector<Worker> running;

@@ -122,11 +122,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "openings: the scorer does not start: %s\n", why.c_str());
         return 2;
     }
-    std::printf("# Balanced openings for matches: the distinct eight-ply lines of Scid's ECO\n"
-                "# file, each extended by one or two random legal half-moves, kept where\n"
-                "# Stockfish at depth %s scores them within %d centipawns. Made by\n"
-                "# tools/make_openings.sh; one FEN a line, the note gives its moves.\n",
-                depth.c_str(), kBalance);
+    std::printf(
+        "# Balanced openings for matches: the distinct eight-ply lines of Scid's ECO\n"
+        "# file, each extended by one or two random legal half-moves, kept where\n"
+        "# Stockfish at depth %s scores them within %d centipawns. Made by\n"
+        "# tools/make_openings.sh; one FEN a line, the note gives its moves.\n",
+        depth.c_str(), kBalance);
     seen.clear();
     int kept = 0, scored = 0;
     for (size_t s = 0; s < starts.size(); s++) {

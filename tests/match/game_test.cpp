@@ -1,6 +1,8 @@
 // A match game's rules apart from the engines: adjudication from the
 // engines' scores, the moves of its score in standard algebraic notation,
 // and the outcome handed from the game's process to the run.
+#include "match/game.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "board/hash.h"
-#include "match/game.h"
 #include "soak/common.h"
 
 namespace velmorant::match {

@@ -27,10 +27,22 @@ testing::EngineRun RunMatch(int pairs, const std::map<std::string, std::string>&
     options.program = VELMORANT_MATCH_BINARY;
     options.withBook = false;
     options.files = files;
-    options.args = {"--engine", std::string("cmd=") + VELMORANT_BINARY, "name=One",
-                    "--engine", std::string("cmd=") + VELMORANT_BINARY, "name=Two",
-                    "--openings", "openings.epd", "--pairs", std::to_string(pairs),
-                    "--nodes", "1000", "--pgn", "games.pgn", "--state", "run.state"};
+    options.args = {"--engine",
+                    std::string("cmd=") + VELMORANT_BINARY,
+                    "name=One",
+                    "--engine",
+                    std::string("cmd=") + VELMORANT_BINARY,
+                    "name=Two",
+                    "--openings",
+                    "openings.epd",
+                    "--pairs",
+                    std::to_string(pairs),
+                    "--nodes",
+                    "1000",
+                    "--pgn",
+                    "games.pgn",
+                    "--state",
+                    "run.state"};
     options.timeoutSeconds = 300;
     return testing::RunEngine(options);
 }
@@ -94,8 +106,7 @@ TEST(MatchRun, PlaysAPairWritesItsScoresAndGoesOnFromItsState) {
     // 1. One pair.
     testing::EngineRun first = RunMatch(1, {{"openings.epd", kOpenings}});
     ASSERT_EQ(first.status, 0) << first.out << first.err;
-    EXPECT_NE(first.out.find("A = One, B = Two: 2 games, 1 pairs"), std::string::npos)
-        << first.out;
+    EXPECT_NE(first.out.find("A = One, B = Two: 2 games, 1 pairs"), std::string::npos) << first.out;
     for (const char* who : {"A (One)", "B (Two)"})
         EXPECT_NE(first.out.find(std::string("faults of ") + who +
                                  ": crashes 0 hangs 0 illegal 0 time-losses 0 rejected 0 "
@@ -148,8 +159,8 @@ TEST(MatchRun, RefusesWhatItCannotDo) {
     };
     const std::string engine = std::string("cmd=") + VELMORANT_BINARY;
     const Case cases[] = {
-        {{"--engine", engine, "proto=xboard", "--engine", engine, "--openings", "o.epd",
-          "--pairs", "1", "--nodes", "100"},
+        {{"--engine", engine, "proto=xboard", "--engine", engine, "--openings", "o.epd", "--pairs",
+          "1", "--nodes", "100"},
          "cannot be held to a node count"},
         {{"--engine", engine, "--openings", "o.epd", "--pairs", "1"}, "two --engine's"},
         {{"--engine", engine, "--engine", engine, "--openings", "o.epd"},

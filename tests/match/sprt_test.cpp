@@ -15,7 +15,8 @@ TEST(Elo, ScoreAndEloAreInverseInTheLogisticModel) {
     // 1 / (1 + 10^(-200/400)) = 1 / (1 + 0.316228) = 0.759747.
     EXPECT_NEAR(ScoreOfElo(200), 0.759747, 1e-6);
     EXPECT_DOUBLE_EQ(ScoreOfElo(0), 0.5);
-    for (double elo : {-350.0, -20.0, 0.0, 5.0, 120.0}) EXPECT_NEAR(EloOfScore(ScoreOfElo(elo)), elo, 1e-9);
+    for (double elo : {-350.0, -20.0, 0.0, 5.0, 120.0})
+        EXPECT_NEAR(EloOfScore(ScoreOfElo(elo)), elo, 1e-9);
     EXPECT_TRUE(std::isinf(EloOfScore(1)));
     EXPECT_TRUE(std::isinf(EloOfScore(0)));
 }

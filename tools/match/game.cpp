@@ -154,8 +154,7 @@ GameOutcome PlayGame(const GameSetup& setup) {
         const int e = engineOf[side];
         out.faults[e].*fault += 1;
         std::string text = setup.engines[e].name + " (" + kSideNames[side] + "): " + what +
-                           "\n  from: " + (game.fen.empty() ? "startpos" : game.fen) +
-                           "\n  moves:";
+                           "\n  from: " + (game.fen.empty() ? "startpos" : game.fen) + "\n  moves:";
         for (const std::string& m : game.moves) text += " " + m;
         out.failures.push_back(text);
         out.result = WinFor(1 - side);
@@ -222,8 +221,8 @@ GameOutcome PlayGame(const GameSetup& setup) {
         if (spec.nodes == 0) {
             std::string detail;
             if (clocks.Charge(side, used, detail) == soak::GameClocks::Charged::kLost) {
-                fail(side, &Faults::timeLosses, "loses on time " + detail,
-                     name + " loses on time", "time forfeit");
+                fail(side, &Faults::timeLosses, "loses on time " + detail, name + " loses on time",
+                     "time forfeit");
                 break;
             }
         }
@@ -243,9 +242,10 @@ GameOutcome PlayGame(const GameSetup& setup) {
             Adjudicate(setup.adjudication, scores, side == kWhite, score.ply / 2);
         if (!adjudged.empty()) {
             out.result = adjudged;
-            out.reason = adjudged == "1/2-1/2" ? "Draw by adjudication: both scores near zero"
-                                               : std::string(adjudged == "1-0" ? "White" : "Black") +
-                                                     " wins by adjudication: both scores agree";
+            out.reason = adjudged == "1/2-1/2"
+                             ? "Draw by adjudication: both scores near zero"
+                             : std::string(adjudged == "1-0" ? "White" : "Black") +
+                                   " wins by adjudication: both scores agree";
             out.termination = "adjudication";
         }
     }

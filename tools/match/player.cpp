@@ -10,8 +10,8 @@ using soak::Answer;
 using soak::Read;
 using soak::Wait;
 
-constexpr long kAnswerMs = 5000;    // an answer that needs no search
-constexpr long kFeaturesMs = 2000;  // xboard: the features of a version 2 engine
+constexpr long kAnswerMs = 5000;         // an answer that needs no search
+constexpr long kFeaturesMs = 2000;       // xboard: the features of a version 2 engine
 constexpr long kFeaturesDoneMs = 10000;  // ... after it asked for time with done=0
 
 // A wait's failure as the fault it counts as.
@@ -116,9 +116,9 @@ public:
             if (line.rfind("feature ", 0) != 0) continue;
             for (std::sregex_iterator f(line.begin(), line.end(), kFeature), end; f != end; ++f) {
                 const std::string name = (*f)[1], value = (*f)[2];
-                const std::string bare =
-                    value.size() >= 2 && value[0] == '"' ? value.substr(1, value.size() - 2)
-                                                         : value;
+                const std::string bare = value.size() >= 2 && value[0] == '"'
+                                             ? value.substr(1, value.size() - 2)
+                                             : value;
                 if (name == "myname") told = bare;
                 if (name == "setboard") setboard_ = bare == "1";
                 if (name == "usermove") usermove_ = bare == "1";
@@ -132,7 +132,8 @@ public:
         // 2. The table size and the options.
         std::string text;
         if (memory_) text += "memory " + std::to_string(hashMb) + "\n";
-        for (const auto& [name, value] : spec_.options) text += "option " + name + "=" + value + "\n";
+        for (const auto& [name, value] : spec_.options)
+            text += "option " + name + "=" + value + "\n";
         engine_.Send(text);
         return nullptr;
     }
@@ -145,8 +146,9 @@ public:
         std::string text = "new\nforce\n" + soak::LevelCommand(control) + "post\neasy\n";
         if (!start.fen.empty()) {
             if (!setboard_) {
-                why = "the engine cannot set up a position (no setboard) and the opening gives "
-                      "no moves";
+                why =
+                    "the engine cannot set up a position (no setboard) and the opening gives "
+                    "no moves";
                 return &Faults::protocol;
             }
             text += "setboard " + start.fen + "\n";

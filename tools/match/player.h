@@ -37,8 +37,8 @@ struct EngineSpec {
 struct Reply {
     enum class Kind { kMove, kClaim, kResign, kFault };
     Kind kind = Kind::kFault;
-    std::string text;          // the move, the claim, or what went wrong
-    std::optional<int> score;  // centipawns for the mover, when it said
+    std::string text;              // the move, the claim, or what went wrong
+    std::optional<int> score;      // centipawns for the mover, when it said
     int Faults::*fault = nullptr;  // with kFault: the counter it goes to
 };
 

@@ -70,8 +70,8 @@ std::string RunState::Text() const {
         << "faults A " << FaultsText(faults_[0]) << '\n'
         << "faults B " << FaultsText(faults_[1]) << '\n';
     for (const auto& [game, g] : games_)
-        out << "game " << game << " opening " << g.opening << " score "
-            << kScoreWords[g.halvesA] << '\n';
+        out << "game " << game << " opening " << g.opening << " score " << kScoreWords[g.halvesA]
+            << '\n';
     return out.str();
 }
 

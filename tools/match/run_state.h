@@ -19,13 +19,13 @@ namespace velmorant::match {
 
 // What an engine did wrong, game after game.
 struct Faults {
-    int crashes = 0;     // the process died, closed its output, or a sanitizer spoke
-    int hangs = 0;       // no answer in time (a move: the clock plus 10 s)
-    int illegal = 0;     // an illegal move
-    int timeLosses = 0;  // a move that left the clock below the margin
-    int rejected = 0;    // a legal move refused ("Illegal move", "Error")
-    int wrongClaims = 0; // a result announced that the position does not bear out
-    int protocol = 0;    // an answer lost, unasked for, or out of order; no handshake
+    int crashes = 0;      // the process died, closed its output, or a sanitizer spoke
+    int hangs = 0;        // no answer in time (a move: the clock plus 10 s)
+    int illegal = 0;      // an illegal move
+    int timeLosses = 0;   // a move that left the clock below the margin
+    int rejected = 0;     // a legal move refused ("Illegal move", "Error")
+    int wrongClaims = 0;  // a result announced that the position does not bear out
+    int protocol = 0;     // an answer lost, unasked for, or out of order; no handshake
 
     int Total() const {
         return crashes + hangs + illegal + timeLosses + rejected + wrongClaims + protocol;

@@ -37,8 +37,7 @@ std::string Referee::San(const std::string& move) {
     } else if (letter == 'P') {
         if (capture) text = std::string(1, static_cast<char>('a' + from % 8)) + 'x';
         text += SquareText(to);
-        if (move.size() == 5)
-            text += std::string("=") + static_cast<char>(std::toupper(move[4]));
+        if (move.size() == 5) text += std::string("=") + static_cast<char>(std::toupper(move[4]));
     } else {
         bool rival = false, sameFile = false, sameRank = false;
         for (const std::string& other : LegalMoves()) {
