@@ -156,6 +156,21 @@ bool ToDouble(const std::string& text, double& value) {
     return !text.empty() && *end == '\0' && std::isfinite(value);
 }
 
+// The program of an engine as a path that holds in any directory (each
+// engine runs in a scratch directory of its own): a relative path made
+// absolute, a bare name looked up in PATH.
+std::string ProgramPath(const std::string& program) {
+    namespace fs = std::filesystem;
+    if (program.find('/') != std::string::npos) return fs::absolute(program).string();
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path ? path : "");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        const fs::path candidate = fs::path(folder.empty() ? "." : folder) / program;
+        if (access(candidate.c_str(), X_OK) == 0) return fs::absolute(candidate).string();
+    }
+    return program;
+}
+
 // The words of one --engine, up to the next option.
 bool ParseEngine(const std::vector<std::string>& words, EngineSpec& spec, std::string& why) {
     for (const std::string& word : words) {
@@ -168,6 +183,7 @@ bool ParseEngine(const std::vector<std::string>& words, EngineSpec& spec, std::s
         if (key == "cmd") {
             std::istringstream parts(value);
             parts >> spec.program;
+            spec.program = ProgramPath(spec.program);
             spec.args.clear();
             for (std::string a; parts >> a;) spec.args.push_back(a);
         } else if (key == "proto" && (value == "uci" || value == "xboard")) {
