@@ -63,131 +63,15 @@ namespace {
 using namespace velmorant;
 using namespace velmorant::soak;
 
-bool IsResultLine(const std::string& line) {
-    return line == "White mates!" || line == "Black mates!" || line == "Drawn Game!" ||
-           line.rfind("1/2-1/2 {", 0) == 0 || line.rfind("1-0 {", 0) == 0 ||
-           line.rfind("0-1 {", 0) == 0;
-}
-
-// Whether the side to move has a move that mates.
-bool MateInOne() {
-    const int side = SideToMove;
-    const int count = GenerateMoves(side, CastleMaskFromRights(), 2);
-    for (int i = 0; i < count; i++) {
-        const int from = MoveStack.from[2][i], to = MoveStack.to[2][i];
-        const int kind = MoveStack.kind[2][i];
-        BoardSnapshot saved;
-        saved.Save();
-        PlayMove(from, to, kind);
-        const bool mates = !InCheck(side) && InCheck(1 - side) && !HasLegalMove(1 - side);
-        saved.Restore();
-        if (mates) return true;
-    }
-    return false;
-}
-
-// Whether a result an engine announced fits the referee's position: a mate
-// claim needs a mate, or (at the console, where the mating move is not
-// shown) a mate in one for the side to move; a draw claim needs a draw.
-bool ClaimHolds(const std::string& claim, const std::string& result) {
-    const bool whiteClaims = claim == "White mates!" || claim.rfind("1-0", 0) == 0;
-    const bool blackClaims = claim == "Black mates!" || claim.rfind("0-1", 0) == 0;
-    if (result.empty())
-        return (whiteClaims && SideToMove == kWhite) || (blackClaims && SideToMove == kBlack)
-                   ? MateInOne()
-                   : false;
-    if (whiteClaims) return result.rfind("1-0", 0) == 0;
-    if (blackClaims) return result.rfind("0-1", 0) == 0;
-    return result.rfind("1/2-1/2", 0) == 0;
-}
-
-// ---------------------------------------------------------------------------
-// Waiting for an engine
-// ---------------------------------------------------------------------------
-
-enum class Answer { kMove, kClaim, kRejected, kHang, kCrash };
-
-// Reads an engine's lines until its move, a result it announces, or a
-// complaint about the move it was sent.
-Answer AwaitMove(Engine& engine, long timeoutMs, const std::regex& moveLine, std::string& text,
-                 bool console) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    std::string line;
-    for (;;) {
-        long left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        Read r = engine.ReadLine(line, left > 0 ? left : 0);
-        if (r == Read::kTimeout) return Answer::kHang;
-        if (r == Read::kClosed) return Answer::kCrash;
-        // The console prompt runs into the next line of output.
-        while (line.rfind("Enter Move: ", 0) == 0) line.erase(0, 12);
-        std::smatch m;
-        if (!console && std::regex_match(line, m, moveLine)) {
-            text = m[1];
-            return Answer::kMove;
-        }
-        if (console && std::regex_match(line, moveLine)) {
-            // "From: a   To: b", the move, then the board with rank 8 first;
-            // a pawn reaching the last rank is given the letter of what it
-            // became.
-            if (engine.ReadLine(text, 10000) != Read::kLine) return Answer::kCrash;
-            std::string board;
-            for (int rank = 7; rank >= 0; rank--) {
-                if (engine.ReadLine(board, 10000) != Read::kLine) return Answer::kCrash;
-                if (text.size() == 4 && text[3] - '1' == rank && board.size() >= 16) {
-                    char piece = board[1 + 2 * (text[2] - 'a')];
-                    if (piece == 'P' || piece == 'p') continue;
-                    if (rank == 0 || rank == 7)
-                        text += static_cast<char>(std::tolower(static_cast<unsigned char>(piece)));
-                }
-            }
-            return Answer::kMove;
-        }
-        if (IsResultLine(line)) {
-            text = line;
-            return Answer::kClaim;
-        }
-        if (line.rfind("Illegal move", 0) == 0 || line.rfind("Error (", 0) == 0) {
-            text = line;
-            return Answer::kRejected;
-        }
-    }
-}
-
-// Sends "ping" and reads up to its "pong", dropping anything left from the
-// last game; a move met on the way was made with no turn to move, and is
-// counted in `strays`. False when the engine does not answer.
-bool Synchronise(Engine& engine, int number, const std::regex& moveLine, int& strays) {
-    engine.Send("ping " + std::to_string(number) + "\n");
-    const std::string pong = "pong " + std::to_string(number);
-    std::string line;
-    for (;;) {
-        if (engine.ReadLine(line, 30000) != Read::kLine) return false;
-        if (line.find(pong) != std::string::npos) return true;
-        if (std::regex_match(line, moveLine)) strays++;
-    }
-}
-
 // ---------------------------------------------------------------------------
 // The game modes
 // ---------------------------------------------------------------------------
-
-// "level MPS MIN:SEC INC" for a time control; the base in whole seconds, the
-// increment with its fraction.
-std::string LevelCommand(const TimeControl& control) {
-    const long seconds = control.baseMs / 1000;
-    char text[96];
-    std::snprintf(text, sizeof text, "level %d %ld:%02ld %ld.%02ld\n", control.movesPerSession,
-                  seconds / 60, seconds % 60, control.incrementMs / 1000,
-                  control.incrementMs % 1000 / 10);
-    return text;
-}
 
 // xboard games. With "hard" the engines think on the opponent's time: an
 // engine's move comes only after the opponent's move has been sent to it,
 // so its clock runs from that send, as without pondering.
 int XboardSoak(const MatchSettings& settings) {
-    static const std::regex kMoveLine(R"(^(?:move|\d+\. \.\.\.) ([a-h][1-8][a-h][1-8][nbrq]?)$)");
+    const std::regex& kMoveLine = XboardMoveLine();
     std::mt19937 random(settings.seed);
     Referee referee;
     Tally tally;
@@ -261,6 +145,9 @@ int XboardSoak(const MatchSettings& settings) {
                     break;
                 case Answer::kRejected:
                     fail(tally.rejected, "rejected", text);
+                    break;
+                case Answer::kResign:
+                    result = side == kWhite ? "0-1 {White resigns}" : "1-0 {Black resigns}";
                     break;
                 case Answer::kClaim:
                     result = referee.Result();

@@ -60,8 +60,9 @@ EngineRun RunEngine(const EngineOptions& options) {
     WriteFile(io / "stdin", options.input);
 
     // The binary under test is copied so it cannot find a book beside itself.
-    fs::path binary = io / "velmorant";
-    fs::copy_file(VELMORANT_BINARY, binary);
+    const fs::path source = options.program.empty() ? VELMORANT_BINARY : options.program;
+    fs::path binary = io / source.filename();
+    fs::copy_file(source, binary);
 
     int in = open((io / "stdin").c_str(), O_RDONLY);
     int out = open((io / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

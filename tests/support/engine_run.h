@@ -19,6 +19,7 @@ struct EngineRun {
 };
 
 struct EngineOptions {
+    std::string program;  // what to run: the built engine when empty
     std::vector<std::string> args;
     std::string input;                         // standard input
     std::map<std::string, std::string> files;  // written into the directory first

@@ -249,8 +249,12 @@ bool Openings::Load(const std::string& path, std::string& error) {
     Referee referee;
     std::string text;
     for (int number = 1; std::getline(in, text); number++) {
+        std::string note;
         const size_t cut = text.find(';');
-        if (cut != std::string::npos) text.resize(cut);
+        if (cut != std::string::npos) {
+            note = text.substr(cut + 1);
+            text.resize(cut);
+        }
         while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
             text.pop_back();
         if (text.empty() || text[0] == '#') continue;
@@ -266,19 +270,34 @@ bool Openings::Load(const std::string& path, std::string& error) {
             error = where + "the side not to move is in check, or the game is over";
             return false;
         }
-        fens_.push_back(text);
+        Line line{text, {}};
+        std::istringstream words(note);
+        std::string word;
+        if (words >> word && word == "moves") {
+            // The line must lead to the FEN's position: the same placement,
+            // side to move and castling rights.
+            const std::string position = referee.Fen();
+            Line played{"", {}};
+            while (words >> word) played.moves.push_back(word);
+            if (played.moves.empty() || !referee.Replay(played) || referee.Fen() != position) {
+                error = where + "its moves do not lead to its position";
+                return false;
+            }
+            line = played;
+        }
+        lines_.push_back(line);
     }
-    if (fens_.empty()) error = path + " holds no position";
-    return !fens_.empty();
+    if (lines_.empty()) error = path + " holds no position";
+    return !lines_.empty();
 }
 
 Line Openings::Next(std::mt19937& random, Referee& referee) {
-    if (fens_.empty()) return RandomOpening(random, referee);
-    if (!started_) next_ = random() % fens_.size();
+    if (lines_.empty()) return RandomOpening(random, referee);
+    if (!started_) next_ = random() % lines_.size();
     started_ = true;
-    Line line{fens_[next_], {}};
-    next_ = (next_ + 1) % fens_.size();
-    referee.Begin(line.fen);
+    Line line = lines_[next_];
+    next_ = (next_ + 1) % lines_.size();
+    referee.Replay(line);
     return line;
 }
 

@@ -96,6 +96,14 @@ struct Referee {
     // The result when the game is over, else "".
     std::string Result() const;
     std::string Fen() const;
+
+    // A legal move of the side to move in standard algebraic notation, as a
+    // game score writes it: Nbd7, exd6, O-O, e8=Q+, Qh5#. The board is left
+    // as it is.
+    std::string San(const std::string& move);
+    // The legal move of the side to move that a SAN text names ("+", "#",
+    // "!" and "?" may follow; "0-0" is read as "O-O"), "" when none does.
+    std::string FromSan(std::string san);
 };
 
 // Whether `best` is an acceptable "bestmove" in the line's position: a legal
@@ -113,15 +121,22 @@ bool BestmoveFits(Referee& referee, const Line& line, const std::string& best,
 class Openings {
 public:
     // Reads a file of positions, a FEN on each line, "#" lines and anything
-    // after ";" ignored. Every position must be legal and not over.
+    // after ";" ignored, except a note "moves m1 m2 ..." that gives the line
+    // from the starting position to the FEN's position in coordinate
+    // notation (an engine that cannot set up a position plays it instead).
+    // Every position must be legal and not over, every line legal and
+    // leading to its position.
     bool Load(const std::string& path, std::string& error);
-    bool FromFile() const { return !fens_.empty(); }
+    bool FromFile() const { return !lines_.empty(); }
+    // The positions of the file, each as its line when the file gives one,
+    // else as its FEN.
+    const std::vector<Line>& Lines() const { return lines_; }
     // The next start; the referee is left at its end, the game's first
     // position.
     Line Next(std::mt19937& random, Referee& referee);
 
 private:
-    std::vector<std::string> fens_;
+    std::vector<Line> lines_;
     size_t next_ = 0;
     bool started_ = false;
 };

@@ -33,46 +33,6 @@ namespace {
 constexpr long kAnswerMs = 5000;      // an answer that needs no search: readyok, uciok, after stop
 constexpr long kHangSlackMs = 10000;  // over the mover's clock before its silence is a hang
 
-struct Bestmove {
-    std::string move, ponder;
-};
-
-enum class Wait { kDone, kHang, kCrash };
-
-// Reads lines until one is `wanted`; "bestmove" lines met on the way are
-// counted in `strays`, as nothing asked for them.
-Wait AwaitLine(Engine& engine, const std::string& wanted, long timeoutMs, int& strays) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    std::string line;
-    for (;;) {
-        const Read r = engine.ReadLine(line, MsUntil(deadline));
-        if (r == Read::kTimeout) return Wait::kHang;
-        if (r == Read::kClosed) return Wait::kCrash;
-        if (line == wanted) return Wait::kDone;
-        if (line.rfind("bestmove", 0) == 0) strays++;
-    }
-}
-
-// Reads lines until "bestmove"; "info" and the like pass, a "readyok" or
-// "uciok" here was never asked for and is counted in `strays`.
-Wait AwaitBestmove(Engine& engine, long timeoutMs, Bestmove& best, int& strays) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    std::string line;
-    for (;;) {
-        const Read r = engine.ReadLine(line, MsUntil(deadline));
-        if (r == Read::kTimeout) return Wait::kHang;
-        if (r == Read::kClosed) return Wait::kCrash;
-        if (line == "readyok" || line == "uciok") strays++;
-        if (line.rfind("bestmove ", 0) != 0) continue;
-        std::istringstream words(line);
-        std::string word;
-        words >> word >> best.move;
-        best.ponder.clear();
-        if (words >> word && word == "ponder") words >> best.ponder;
-        return Wait::kDone;
-    }
-}
-
 // An engine of the match, and what it is thinking about on the opponent's
 // time.
 struct Player {
@@ -82,38 +42,6 @@ struct Player {
     std::string expected;  // the reply it ponders on
     Line ponderLine;       // the position it ponders, with that reply played
 };
-
-// "uci" to "uciok", pondering announced when used, and "readyok".
-bool Handshake(Player& player, bool ponder, std::string& why) {
-    int strays = 0;
-    player.engine.Send("uci\n");
-    if (AwaitLine(player.engine, "uciok", kAnswerMs, strays) != Wait::kDone) {
-        why = "no uciok";
-        return false;
-    }
-    if (ponder) player.engine.Send("setoption name Ponder value true\n");
-    player.engine.Send("isready\n");
-    if (AwaitLine(player.engine, "readyok", kAnswerMs, strays) != Wait::kDone) {
-        why = "no readyok after the options";
-        return false;
-    }
-    return true;
-}
-
-// The clocks as "go" gives them; movestogo for the side `mover` when the
-// time control has sessions.
-std::string ClockWords(const GameClocks& clocks, int mover) {
-    const TimeControl& control = clocks.control;
-    auto shown = [](long ms) { return ms > 0 ? ms : 0; };
-    std::string text = "wtime " + std::to_string(shown(clocks.left[kWhite])) + " btime " +
-                       std::to_string(shown(clocks.left[kBlack])) + " winc " +
-                       std::to_string(control.incrementMs) + " binc " +
-                       std::to_string(control.incrementMs);
-    if (control.movesPerSession > 0)
-        text += " movestogo " + std::to_string(control.movesPerSession -
-                                               clocks.made[mover] % control.movesPerSession);
-    return text;
-}
 
 }  // namespace
 
@@ -142,7 +70,12 @@ int UciSoak(const MatchSettings& settings) {
             }
             running = true;
             for (Player* p : players) {
-                if (running && !Handshake(*p, settings.ponder, error)) {
+                auto ponder = [&settings](const std::vector<std::string>&) {
+                    return settings.ponder
+                               ? std::vector<std::string>{"setoption name Ponder value true"}
+                               : std::vector<std::string>{};
+                };
+                if (running && !UciHandshake(p->engine, ponder, kAnswerMs, error)) {
                     tally.crashes++;
                     Report("no handshake", {}, p->engine.Name() + ": " + error);
                     running = false;
