@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <sstream>
 #include <string_view>
 #include <vector>
 
@@ -291,6 +292,19 @@ int IgnoreArgument(const std::string&) {
 }
 int IgnoreLine(const std::string&) {
     ReadRestOfLine();
+    return kCommandNext;
+}
+
+// "variant": only normal chess is played. A GUI that names any other variant
+// is told so, in the form the protocol gives for it.
+int Variant(const std::string&) {
+    std::istringstream line(ReadRestOfLine());
+    std::string name;
+    line >> name;
+    if (!name.empty() && name != "normal") {
+        std::printf("Error (unsupported variant): %s\n", name.c_str());
+        std::fflush(stdout);
+    }
     return kCommandNext;
 }
 
@@ -603,8 +617,7 @@ constexpr Command kCommands[] = {
     {"cores", IgnoreArgument, kAnyMode, "N",
      "accepted and ignored (the engine searches with one core)"},
     {"memory", Memory, kAnyMode, "MB", "xboard: the megabytes the tables may take"},
-    {"variant", IgnoreArgument, kAnyMode, "V",
-     "accepted and ignored (only normal chess is played)"},
+    {"variant", Variant, kAnyMode, "V", "only \"normal\" is played; any other is refused"},
     {"nps", IgnoreArgument, kAnyMode, "N", "accepted and ignored"},
     {"option", IgnoreLine, kAnyMode, "...", "accepted and ignored"},
     {"egtpath", IgnoreLine, kAnyMode, "...", "accepted and ignored"},

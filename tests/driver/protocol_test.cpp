@@ -53,6 +53,24 @@ TEST(XboardProtocol, UnknownCommandsAreReportedOnlyToTheGui) {
               "Bye, Thanks for the match.\n");
 }
 
+TEST(XboardProtocol, AnyVariantButNormalIsRefused) {
+    // Every variant is answered in turn; "normal" is the game played, and
+    // it goes on after the refusals.
+    std::string out = Output({"xboard", "-sd", "2"},
+                             "xboard\nprotover 2\nnew\nvariant suicide\nvariant fischerandom\n"
+                             "variant Normal\nnew\nvariant normal\ne2e4\n");
+    EXPECT_NE(out.find("Error (unsupported variant): suicide\n"
+                       "Error (unsupported variant): fischerandom\n"
+                       "Error (unsupported variant): Normal\n"
+                       "move "),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(testing::CountOccurrences(out, "Error"), 3) << out;
+    // A person at the console is told the same.
+    EXPECT_NE(Output({}, "variant atomic\nquit\n").find("Error (unsupported variant): atomic\n"),
+              std::string::npos);
+}
+
 // What a position looks like to the engine: its keys after every half-move
 // and both piece lists.
 std::string Dump(const std::string& setup, const std::string& moves, const std::string& after) {
