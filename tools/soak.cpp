@@ -86,12 +86,26 @@ bool MateInOne() {
     return false;
 }
 
+// Whether an announced result gives the game to White or to Black: the
+// console's "White mates!" or a GUI's "1-0 {White mates}".
+bool WhiteClaims(const std::string& claim) {
+    return claim == "White mates!" || claim.rfind("1-0", 0) == 0;
+}
+bool BlackClaims(const std::string& claim) {
+    return claim == "Black mates!" || claim.rfind("0-1", 0) == 0;
+}
+
+// The result of a mate claimed before the referee has seen the mating move.
+std::string ClaimedMate(const std::string& claim) {
+    return WhiteClaims(claim) ? "1-0 {White mates}" : "0-1 {Black mates}";
+}
+
 // Whether a result an engine announced fits the referee's position: a mate
 // claim needs a mate, or (at the console, where the mating move is not
 // shown) a mate in one for the side to move; a draw claim needs a draw.
 bool ClaimHolds(const std::string& claim, const std::string& result) {
-    const bool whiteClaims = claim == "White mates!" || claim.rfind("1-0", 0) == 0;
-    const bool blackClaims = claim == "Black mates!" || claim.rfind("0-1", 0) == 0;
+    const bool whiteClaims = WhiteClaims(claim);
+    const bool blackClaims = BlackClaims(claim);
     if (result.empty())
         return (whiteClaims && SideToMove == kWhite) || (blackClaims && SideToMove == kBlack)
                    ? MateInOne()
@@ -267,7 +281,7 @@ int XboardSoak(const MatchSettings& settings) {
                     if (!ClaimHolds(text, result))
                         fail(tally.wrongClaims, "wrong claim", text);
                     else if (result.empty())
-                        result = text == "White mates!" ? "1-0 {White mates}" : "0-1 {Black mates}";
+                        result = ClaimedMate(text);
                     break;
                 case Answer::kMove:
                     std::string detail;
@@ -393,7 +407,7 @@ int ConsoleSoak(const std::string& binary, int games, int depth, unsigned seed,
                     Report("wrong claim", Line{fen, moves}, claim);
                     failed = true;
                 } else if (result.empty()) {
-                    result = claim == "White mates!" ? "1-0 {White mates}" : "0-1 {Black mates}";
+                    result = ClaimedMate(claim);
                 }
             } else if (!referee.Play(PromotionOnly(text))) {
                 tally.illegal++;

@@ -16,6 +16,7 @@
 #include "board/move.h"
 #include "board/setup.h"
 #include "book/book.h"
+#include "driver/announce.h"
 #include "driver/benchmark.h"
 #include "driver/display.h"
 #include "driver/eval_report.h"
@@ -442,7 +443,7 @@ void PlayTurn() {
         // the console the move is shown with the board, as every move is.
         GameInProgress = 0;
         if (!XboardMode) PrintBoard();
-        PrintResult(SideToMove == kWhite ? "White mates!\n" : "Black mates!\n");
+        PrintResult(MateResult(SideToMove).c_str());
         if (!XboardMode) EvalReport();
     } else {
         // 5. Record the move and hand the turn over.
@@ -489,7 +490,7 @@ void PlayTurn() {
     if (GameInProgress && engineMoved && !HasLegalMove(SideToMove)) {
         GameInProgress = 0;
         if (InCheck(SideToMove))
-            PrintResult(SideToMove == kWhite ? "Black mates!\n" : "White mates!\n");
+            PrintResult(MateResult(1 - SideToMove).c_str());
         else
             PrintResult("1/2-1/2 {Stalemate}\n");
     }

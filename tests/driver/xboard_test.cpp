@@ -126,6 +126,43 @@ TEST(XboardVersion2, MatesAreShownInMovesBeyondOneHundredThousand) {
     }
 }
 
+TEST(XboardVersion2, EveryResultIsAScoreWithItsReasonWhileTheConsoleKeepsItsTexts) {
+    struct Case {
+        const char* name;
+        const char* fen;
+        const char* xboard;   // the result a GUI of version 2 reads
+        const char* console;  // what a person at the console reads
+    } cases[] = {
+        {"white is mated", "7k/8/8/8/8/8/5PPP/3r2K1 w - - 0 1", "0-1 {Black mates}",
+         "Black mates!"},
+        {"black is mated", "3R2k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", "1-0 {White mates}",
+         "White mates!"},
+        {"black is stalemated", "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "1/2-1/2 {Stalemate}",
+         "Drawn Game!"},
+        {"white mates", "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "1-0 {White mates}", "White mates!"},
+        {"black mates", "r5k1/8/8/8/8/8/5PPP/6K1 b - - 0 1", "0-1 {Black mates}", "Black mates!"},
+    };
+    for (const Case& c : cases) {
+        EngineRun run = Session(std::string(kHandshake) + "sd 3\nsetboard " + c.fen + "\ngo\n");
+        int results = 0;
+        for (const std::string& line : Lines(run.out)) {
+            const bool result = line.rfind("1-0 {", 0) == 0 || line.rfind("0-1 {", 0) == 0 ||
+                                line.rfind("1/2-1/2 {", 0) == 0;
+            if (result) {
+                results++;
+                EXPECT_EQ(line, c.xboard) << c.name;
+            }
+            EXPECT_TRUE(result || line.empty() || line.back() != '!') << c.name << ": " << line;
+        }
+        EXPECT_EQ(results, 1) << c.name << "\n" << run.out;
+
+        run = Session(std::string("setboard ") + c.fen + "\ngo\nquit\n", {"-fd", "3"});
+        EXPECT_NE(run.out.find(std::string("\n") + c.console + "\n"), std::string::npos)
+            << c.name << "\n"
+            << run.out;
+    }
+}
+
 TEST(XboardVersion2, BookHintAndFractionalSearchTime) {
     // "bk" lists the book's moves, each line led by a blank, then an empty
     // line; the book stays on, so the engine still plays from it.
@@ -418,7 +455,7 @@ TEST(XboardVersion2, AMateFoundAfterTheExpectedReplyEndsNoGameWhenAnotherComes) 
     testing::ReplayStart(kMateInTwo.c_str());
     for (const std::string& move : game) ASSERT_TRUE(testing::ReplayMove(move)) << move;
     EXPECT_TRUE(testing::ReplayGameOver());
-    EXPECT_EQ(ReadUntil(engine, "White mates!").back(), "White mates!");
+    EXPECT_EQ(ReadUntil(engine, "1-0 ").back(), "1-0 {White mates}");
     engine.Send("quit");
     EXPECT_EQ(engine.Finish(), 0);
 }
