@@ -82,7 +82,10 @@ int GetInput() {
             std::printf("Error (game too long): %s\n", token.c_str());
             continue;
         }
-        if (ParseMove(token, from, to, promotion)) kind = LegalMoveKind(mover, from, to, promotion);
+        // After a refused position every move is refused, until a position
+        // comes that both sides have.
+        if (ParseMove(token, from, to, promotion) && !PositionRefused)
+            kind = LegalMoveKind(mover, from, to, promotion);
         if (kind == kNotLegal) {
             std::printf("Illegal move: %s\n", token.c_str());
             std::fflush(stdout);
@@ -159,8 +162,12 @@ void SetBoardCommand() {
     FenCounters counters;
     std::string reason = LoadFenChecked(text.c_str(), counters);
     if (!reason.empty()) {
+        // The GUI's position is not the engine's: until another comes, the
+        // engine plays no move from the one it had.
+        if (XboardMode) std::printf("tellusererror Illegal position\n");
         std::printf("Error (illegal position): %s\n", reason.c_str());
         std::fflush(stdout);
+        PositionRefused = 1;
         return;
     }
     RebuildPieceLists();
@@ -454,6 +461,12 @@ int SetFullRand(const std::string&) {
 }
 
 int Go(const std::string&) {
+    // No move is played from a position the GUI does not have.
+    if (PositionRefused) {
+        std::printf("Error (illegal position): go\n");
+        std::fflush(stdout);
+        return kCommandNext;
+    }
     // The record holds every game the fifty-move rule allows; only moves
     // forced past that rule can fill it.
     if (GameLength >= kMaxGameMoves) {

@@ -31,6 +31,7 @@ int ForceMode;
 int PostMode;
 int AnalyzeMode;
 int ProtocolVersion;
+int PositionRefused;
 int PonderMode;
 int MoveTimeHundredths;
 int EngineRating;

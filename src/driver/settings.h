@@ -23,6 +23,8 @@ extern int ForceMode;        // moves are entered without the engine replying
 extern int PostMode;         // print thinking lines
 extern int AnalyzeMode;      // xboard analysis mode
 extern int ProtocolVersion;  // the version an xboard GUI gave with "protover"; 0 before it
+extern int PositionRefused;  // "setboard" refused its position: nothing is played or analysed
+                             // until a game starts from a position again
 extern int PonderMode;
 extern int MoveTimeHundredths;  // "st" with a fraction of a second, cs; 0 = none       // think on
                                 // the opponent's time ("hard"; "easy" clears it)

@@ -270,9 +270,9 @@ void AnalysisStatus() {
 }
 
 void Analyse() {
-    // 1. Only with nothing to read, a move to look for, and a position not
-    // searched to the end already.
-    if (!XboardVersion2() || !AnalyzeMode || CommandWaiting()) return;
+    // 1. Only with nothing to read, a position the GUI has too, a move to
+    // look for, and a position not searched to the end already.
+    if (!XboardVersion2() || !AnalyzeMode || PositionRefused || CommandWaiting()) return;
     std::uint64_t keys[2];
     CurrentKeys(keys);
     if (AnalysisFinished && keys[0] == FinishedKeys[0] && keys[1] == FinishedKeys[1]) return;

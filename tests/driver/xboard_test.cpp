@@ -163,6 +163,66 @@ TEST(XboardVersion2, EveryResultIsAScoreWithItsReasonWhileTheConsoleKeepsItsText
     }
 }
 
+TEST(XboardVersion2, NothingIsPlayedFromTheOldPositionAfterARefusedOne) {
+    const char* refused[] = {
+        "8/8/8/8/8/8/8/8 w - -",        // no king
+        "KK6/8/8/8/8/8/8/7k w - -",     // two white kings
+        "4k3/8/8/8/8/8/4R3/4K3 w - -",  // the side not to move stands in check
+        "P3k3/8/8/8/8/8/8/4K3 w - -",   // a pawn on the last rank
+        "hello world",
+        "",
+    };
+    for (const char* fen : refused) {
+        EngineRun run = Session(std::string(kHandshake) + "new\nsd 2\nsetboard " + fen +
+                                "\ngo\ne2e4\nping 1\nsetboard " + kMiddleGame + "\ngo\n");
+        std::vector<std::string> lines = Lines(run.out);
+        // 1. The GUI is told, in the form the protocol suggests, and why.
+        size_t i = 0;
+        while (i < lines.size() && lines[i] != "tellusererror Illegal position") i++;
+        ASSERT_LT(i + 1, lines.size()) << fen << "\n" << run.out;
+        EXPECT_EQ(lines[i + 1].rfind("Error (illegal position): ", 0), 0u) << lines[i + 1];
+        // 2. Until a position comes, "go" and moves are refused.
+        std::vector<std::string> moves;
+        bool ponged = false, goRefused = false, moveRefused = false;
+        for (; i < lines.size(); i++) {
+            if (lines[i] == "pong 1") ponged = true;
+            if (lines[i] == "Error (illegal position): go") goRefused = !ponged;
+            if (lines[i] == "Illegal move: e2e4") moveRefused = !ponged;
+            if (lines[i].rfind("move ", 0) == 0) {
+                EXPECT_TRUE(ponged) << fen << ": a move from the old position\n" << run.out;
+                moves.push_back(lines[i].substr(5));
+            }
+        }
+        EXPECT_TRUE(goRefused && moveRefused) << fen << "\n" << run.out;
+        // 3. The next position is played from.
+        ASSERT_EQ(moves.size(), 1u) << fen << "\n" << run.out;
+        testing::ReplayStart(kMiddleGame);
+        EXPECT_TRUE(testing::ReplayMove(moves[0])) << fen << ": " << moves[0];
+    }
+
+    // A new game is a position too.
+    EngineRun run =
+        Session(std::string(kHandshake) + "sd 2\nsetboard 8/8/8/8/8/8/8/8 w - -\nnew\n" + "e2e4\n");
+    EXPECT_EQ(run.out.find("Illegal move"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\nmove "), std::string::npos) << run.out;
+}
+
+TEST(XboardVersion2, AnalysisWaitsForAPositionAfterARefusedOne) {
+    EngineProcess engine({"xboard"});
+    engine.Send("xboard\nprotover 2\nnew\npost\nsetboard 8/8/8/8/8/8/8/8 w - -\nanalyze\nping 1");
+    std::vector<std::string> lines = ReadUntil(engine, "pong 1");
+    ASSERT_EQ(lines.back(), "pong 1");
+    // Nothing waits to be read now: the old position would be analysed here.
+    engine.Send("exit\nping 2");
+    for (const std::string& line : ReadUntil(engine, "pong 2"))
+        EXPECT_FALSE(IsThinkingLine(line)) << line;
+    engine.Send(std::string("analyze\nsetboard ") + kMiddleGame);
+    lines = ReadUntil(engine, "2 ");
+    EXPECT_TRUE(LinePlayable(lines.back(), kMiddleGame, {})) << lines.back();
+    engine.Send("exit\nquit");
+    EXPECT_EQ(engine.Finish(), 0);
+}
+
 TEST(XboardVersion2, BookHintAndFractionalSearchTime) {
     // "bk" lists the book's moves, each line led by a blank, then an empty
     // line; the book stays on, so the engine still plays from it.
