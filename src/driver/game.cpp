@@ -142,7 +142,7 @@ constexpr Switch kSwitches[] = {
          GameTime = ClampToInt(SwitchNumber(value), 0, kMaxGameTime);
      }},
     {"-ts", false, true, false, TestSuiteSwitch},
-    {"xboard", false, false, false, [](const char*, SwitchResult&) { XboardMode = 1; }},
+    {"xboard", false, false, false, [](const char*, SwitchResult&) { EnterXboardMode(); }},
 };
 
 // Whether to carry out every switch or only those that merely inform.
@@ -397,11 +397,15 @@ void LoadBook() {
 }
 
 void StartGameCycle() {
-    XboardMode = 0;
     StartNewGame();
     ResetSearchLimits();
     WaitForInput = 1;
     MoveTimeHundredths = 0;
+}
+
+void EnterXboardMode() {
+    XboardMode = 1;
+    std::signal(SIGINT, SIG_IGN);
 }
 
 void SetUpClocks() {
@@ -518,22 +522,25 @@ int EngineMain(int argc, char* argv[]) {
             return switches.status;
         }
 
-        // A UCI GUI announces itself with "uci" as the first word. Before a
-        // greeting goes to a pipe, look whether that is what comes; a
-        // benchmark reads no input, so it does not wait for any.
-        if (!XboardMode && BenchMode == 0 && firstCycle && !isatty(0) && NextTokenIs("uci")) {
-            std::string word;
-            ReadToken(word);
-            RunUci();
-            break;
+        // A GUI announces its protocol with the first word: "uci", or
+        // "xboard" from a GUI that started the engine without the switch.
+        // Before a greeting goes to a pipe, look whether one of them comes;
+        // a benchmark reads no input, so it does not wait for any. The word
+        // "xboard" stays to be read as the command it also is.
+        if (!XboardMode && BenchMode == 0 && firstCycle && !isatty(0)) {
+            if (NextTokenIs("uci")) {
+                std::string word;
+                ReadToken(word);
+                RunUci();
+                break;
+            }
+            if (NextTokenIs("xboard")) EnterXboardMode();
         }
         firstCycle = false;
 
         // Greeting; the benchmark for testing frameworks prints only its
         // figures.
-        if (XboardMode) {
-            std::signal(SIGINT, SIG_IGN);
-        } else if (BenchMode != kSignatureBench) {
+        if (!XboardMode && BenchMode != kSignatureBench) {
             std::printf("\nHello! I am Velmorant\n");
             std::printf("MAXDEPTH = %d\n", MAXDEPTH);
         }

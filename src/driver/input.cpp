@@ -63,11 +63,13 @@ int GetInput() {
             if (!XboardMode) std::printf("Enter Move: ");
             if (!ReadToken(token)) token = "quit";  // the end of input ends the program
             if (!XboardMode) std::printf("%s\n", token.c_str());
-            // "uci" as the very first word switches to that protocol for good.
+            // "uci" as the very first word switches to that protocol for good,
+            // and "xboard" to the xboard mode, as the switch does.
             if (token == "uci" && !AnyTokenRead) {
                 RunUci();
                 return kCommandQuit;
             }
+            if (token == "xboard" && !AnyTokenRead) EnterXboardMode();
             AnyTokenRead = true;
             code = DoCommand(token);
         } while (code == kCommandNext);
@@ -615,8 +617,7 @@ constexpr Command kCommands[] = {
     {"draw", Ignore, kAnyMode, "", "accepted and ignored (a draw offer)"},
     {"ponder", Ignore, kAnyMode, "", "accepted and ignored"},
     {"random", Ignore, kAnyMode, "", "accepted and ignored"},
-    {"xboard", Ignore, kAnyMode, "",
-     "accepted and ignored (start the engine with the xboard switch instead)"},
+    {"xboard", Ignore, kAnyMode, "", "as the first word: speak the xboard protocol from now on"},
     {"computer", Ignore, kAnyMode, "", "accepted and ignored (the opponent is a program)"},
     {"pause", Ignore, kAnyMode, "", "accepted and ignored"},
     {"resume", Ignore, kAnyMode, "", "accepted and ignored"},
