@@ -57,8 +57,10 @@ struct RootProgress {
 // input: what comes after it must wait its turn.
 bool KeptLine;
 
-// What analysis last searched to its end: no need to search it again.
-std::uint64_t FinishedKeys[2];
+// The position analysis last searched, whether it has searched one yet, and
+// whether that search ran to its end: no need to search it again.
+std::uint64_t AnalysedKeys[2];
+bool AnalysisRan;
 bool AnalysisFinished;
 
 std::string FirstWord(const std::string& line) {
@@ -71,12 +73,32 @@ std::string FirstWord(const std::string& line) {
 // How long the last analysis searched, in centiseconds, once it has ended.
 int AnalysisTime;
 
+void CurrentKeys(std::uint64_t keys[2]) {
+    PositionHash(SideToMove, CastleMaskFromRights(), keys[0], keys[1]);
+}
+
+// Whether the position on the board is the one analysis last searched.
+bool AnalysedHere() {
+    std::uint64_t keys[2];
+    CurrentKeys(keys);
+    return AnalysisRan && !PositionRefused && keys[0] == AnalysedKeys[0] &&
+           keys[1] == AnalysedKeys[1];
+}
+
 // The "." answer: centiseconds, nodes, plies, root moves left and in all,
 // and the move being searched. Once the analysis has ended (its depth
 // reached, or a mate found) the answer is its final figures, with no move
 // left: a GUI that gets no answer stops asking for the rest of the session.
+// A position not searched yet (set up, moved to or taken back to since) has
+// no figures: nothing searched, every move left.
 void PrintStatus() {
     const bool searching = Running != SearchKind::kNone;
+    if (!searching && !AnalysedHere()) {
+        const int moves = PositionRefused ? 0 : LegalMoveCount(SideToMove);
+        std::printf("stat01: 0 0 0 %d %d\n", moves, moves);
+        std::fflush(stdout);
+        return;
+    }
     const int total = Progress.legalMoves > 0 ? Progress.legalMoves : RootMoveCount;
     const int left = searching && total > Progress.number ? total - Progress.number : 0;
     std::printf("stat01: %d %lld %d %d %d", searching ? GetCentiseconds() - StartTime : AnalysisTime,
@@ -127,7 +149,10 @@ void PonderHit() {
 bool TakeLine(const std::string& line) {
     const std::string word = FirstWord(line);
     if (word.empty()) return true;
+    // "." is answered at once, unless a line before it waits: then it is
+    // answered in its turn, about the position that line leaves.
     if (word == ".") {
+        if (KeptLine) return false;
         PrintStatus();
         return true;
     }
@@ -212,10 +237,6 @@ bool CommandWaiting() {
     return waiting || InputClosed();
 }
 
-void CurrentKeys(std::uint64_t keys[2]) {
-    PositionHash(SideToMove, CastleMaskFromRights(), keys[0], keys[1]);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -275,7 +296,7 @@ void Analyse() {
     if (!XboardVersion2() || !AnalyzeMode || PositionRefused || CommandWaiting()) return;
     std::uint64_t keys[2];
     CurrentKeys(keys);
-    if (AnalysisFinished && keys[0] == FinishedKeys[0] && keys[1] == FinishedKeys[1]) return;
+    if (AnalysisFinished && keys[0] == AnalysedKeys[0] && keys[1] == AnalysedKeys[1]) return;
     if (!HasLegalMove(SideToMove)) return;
 
     // 2. Keep what the search and the move it would play change.
@@ -298,10 +319,11 @@ void Analyse() {
     Think(SideToMove);
     AnalysisTime = GetCentiseconds() - StartTime;
     Running = SearchKind::kNone;
+    AnalysisRan = true;
     AnalysisFinished = !StopNow;
     StopNow = false;
-    FinishedKeys[0] = keys[0];
-    FinishedKeys[1] = keys[1];
+    AnalysedKeys[0] = keys[0];
+    AnalysedKeys[1] = keys[1];
 
     // 4. Nothing was played.
     position.Restore();

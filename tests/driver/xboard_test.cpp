@@ -403,6 +403,36 @@ TEST(XboardVersion2, AnalysisGoesOnOverTableResizesAndAnswersTheStatusAfterItsEn
     EXPECT_EQ(engine.Finish(), 0);
 }
 
+TEST(XboardVersion2, AnalysisStatusOfANewPositionShowsNothingSearchedYet) {
+    // Each command changes the position analysed; "." right behind it asks
+    // about the new position, which nothing has searched yet.
+    struct Case {
+        const char* command;
+        int moves;  // legal moves in the new position
+    } cases[] = {
+        {"a3a4", 33},  // a move: Black's replies
+        {"undo", 26},  // taken back: the middle game again, after a3a4 was analysed
+        {"setboard 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", 6},
+        {"new", 20},
+    };
+    EngineProcess engine({"xboard"});
+    engine.Send(std::string("xboard\nprotover 2\npost\nsetboard ") + kMiddleGame + "\nanalyze");
+    ASSERT_FALSE(ReadUntil(engine, "3 ").back().empty());
+    for (const Case& c : cases) {
+        engine.Send(std::string(c.command) + "\n.");
+        std::vector<std::string> status = Words(ReadUntil(engine, "stat01: ").back());
+        ASSERT_EQ(status.size(), 6u) << c.command;
+        EXPECT_EQ(status[1], "0") << c.command;  // time
+        EXPECT_EQ(status[2], "0") << c.command;  // nodes
+        EXPECT_EQ(status[3], "0") << c.command;  // depth
+        EXPECT_EQ(status[5], std::to_string(c.moves)) << c.command;
+        // The analysis of the new position follows.
+        ASSERT_FALSE(ReadUntil(engine, "3 ").back().empty()) << c.command;
+    }
+    engine.Send("exit\nquit");
+    EXPECT_EQ(engine.Finish(), 0);
+}
+
 TEST(XboardVersion2, PonderingAnswersTheExpectedReplyAndSurvivesAnother) {
     EngineProcess engine({"xboard"});
     engine.Send("xboard");
