@@ -434,8 +434,9 @@ void PlayTurn() {
             GameInProgress = 0;
             return;
         }
-    } else {
-        score = EngineTurn();
+    } else if (!OwnMoveTurn(score)) {
+        // The GUI took the move from the engine: its command comes next.
+        return;
     }
 
     // 3. The game score.

@@ -57,6 +57,10 @@ struct RootProgress {
 // input: what comes after it must wait its turn.
 bool KeptLine;
 
+// The GUI took the engine's move from it while it thought: the search is
+// stopped, and its move is neither sent nor kept on the board.
+bool MoveWithdrawn;
+
 // The position analysis last searched, whether it has searched one yet, and
 // whether that search ran to its end: no need to search it again.
 std::uint64_t AnalysedKeys[2];
@@ -69,6 +73,42 @@ std::string FirstWord(const std::string& line) {
     in >> word;
     return word;
 }
+
+// The commands after which the move the engine is thinking about has no
+// place: the GUI has taken both sides (force, as its Edit Game does), ended
+// the game, started another, set up or edited a position, taken moves back,
+// or is leaving.
+bool TakesTheMoveAway(const std::string& word) {
+    static constexpr const char* kWords[] = {"force", "result", "new",    "setboard",
+                                             "edit",  "undo",   "remove", "quit"};
+    for (const char* w : kWords)
+        if (word == w) return true;
+    return false;
+}
+
+// What a search and the move it plays change in the game, saved before the
+// search to be put back when nothing is to be played.
+struct GameBeforeSearch {
+    BoardSnapshot position;
+    int lastFrom, lastTo, lastVictim, fiftyMoves, inProgress;
+
+    void Save() {
+        position.Save();
+        lastFrom = LastMoveFrom;
+        lastTo = LastMoveTo;
+        lastVictim = LastMoveVictim;
+        fiftyMoves = FiftyMoveCount;
+        inProgress = GameInProgress;
+    }
+    void Restore() const {
+        position.Restore();
+        LastMoveFrom = lastFrom;
+        LastMoveTo = lastTo;
+        LastMoveVictim = lastVictim;
+        FiftyMoveCount = fiftyMoves;
+        GameInProgress = inProgress;
+    }
+};
 
 // How long the last analysis searched, in centiseconds, once it has ended.
 int AnalysisTime;
@@ -172,9 +212,18 @@ bool TakeLine(const std::string& line) {
         case SearchKind::kNone:  // a search of the engine's own: its move
         case SearchKind::kMove:
             // "?": move now with the best move so far.
-            if (word != "?") return false;
-            StopNow = true;
-            return true;
+            if (word == "?") {
+                StopNow = true;
+                return true;
+            }
+            // A command that leaves the move no place stops the search at
+            // once, and no move goes out. The command, like every other,
+            // is read after the search, in its turn.
+            if (TakesTheMoveAway(word) && !MoveWithdrawn) {
+                MoveWithdrawn = true;
+                StopNow = true;
+            }
+            return false;
         case SearchKind::kAnalysis:
             // "?" has nothing to hurry; everything else changes or ends what
             // is analysed.
@@ -268,7 +317,7 @@ void XboardRootMove(const RootMoveReport& report) {
 }
 
 bool XboardMoveWanted() {
-    if (Running == SearchKind::kAnalysis) return false;
+    if (Running == SearchKind::kAnalysis || MoveWithdrawn) return false;
     // A search on the opponent's time that ended by itself waits for the
     // reply before it may speak.
     while (Running == SearchKind::kPonder && !PonderMissed) {
@@ -280,6 +329,25 @@ bool XboardMoveWanted() {
 
 int EngineClockStart() {
     return PonderHitAt >= 0 ? PonderHitAt : StartTime;
+}
+
+// ---------------------------------------------------------------------------
+// The engine's own move
+// ---------------------------------------------------------------------------
+
+bool OwnMoveTurn(int& score) {
+    GameBeforeSearch before;
+    before.Save();
+    MoveWithdrawn = false;
+    score = EngineTurn();
+    if (!MoveWithdrawn) return true;
+
+    // The GUI took the move away: the game is as it was, and the GUI's
+    // command waits to be read.
+    MoveWithdrawn = false;
+    before.Restore();
+    WaitForInput = 1;
+    return false;
 }
 
 // ---------------------------------------------------------------------------
@@ -300,10 +368,9 @@ void Analyse() {
     if (!HasLegalMove(SideToMove)) return;
 
     // 2. Keep what the search and the move it would play change.
-    BoardSnapshot position;
-    position.Save();
-    const int from = LastMoveFrom, to = LastMoveTo, victim = LastMoveVictim;
-    const int fifty = FiftyMoveCount, inProgress = GameInProgress, book = BookEnabled;
+    GameBeforeSearch before;
+    before.Save();
+    const int book = BookEnabled;
     const int searchTime = SearchTime, moveTime = MoveTimeHundredths, perMove = TimePerMove;
     const int left = TimeLeft, interval = TimeCheckInterval;
 
@@ -326,12 +393,7 @@ void Analyse() {
     AnalysedKeys[1] = keys[1];
 
     // 4. Nothing was played.
-    position.Restore();
-    LastMoveFrom = from;
-    LastMoveTo = to;
-    LastMoveVictim = victim;
-    FiftyMoveCount = fifty;
-    GameInProgress = inProgress;
+    before.Restore();
     BookEnabled = book;
     SearchTime = searchTime;
     MoveTimeHundredths = moveTime;
@@ -390,6 +452,9 @@ bool PonderTurn(int& score) {
     TimePerMove = kNoBudget;
     TimeCheckInterval = kCheckNodes;
     Running = SearchKind::kPonder;
+    GameBeforeSearch before;
+    before.Save();
+    MoveWithdrawn = false;
     const int pondered = EngineTurn();
     const bool missed = Running == SearchKind::kPonder && PonderMissed;
     Running = SearchKind::kNone;
@@ -397,6 +462,14 @@ bool PonderTurn(int& score) {
     SearchTime = SavedSearchTime;
     MoveTimeHundredths = SavedMoveTime;
     PonderHitAt = -1;
+    if (MoveWithdrawn) {
+        // The expected reply came, and then a command that took the
+        // engine's move away: the reply stays played, the move does not.
+        MoveWithdrawn = false;
+        before.Restore();
+        WaitForInput = 1;
+        return false;
+    }
     if (!missed) {
         score = pondered;
         return true;

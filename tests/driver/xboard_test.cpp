@@ -3,6 +3,7 @@
 // behaviour.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,6 +39,9 @@ std::vector<std::string> Words(const std::string& line) {
     return words;
 }
 
+// A whole session from one input. A GUI of version 2 that sends "quit" while
+// the engine thinks takes its move away: sessions that want the move let the
+// input end instead, which ends the program once the move is out.
 EngineRun Session(const std::string& input, std::vector<std::string> args = {"xboard"}) {
     EngineOptions options;
     options.args = std::move(args);
@@ -85,7 +89,7 @@ std::vector<std::string> ReadUntil(EngineProcess& engine, const std::string& pre
 
 TEST(XboardVersion2, ThinkingLinesKeepToTheDepthAndShowPlayableMovesAndTheMove) {
     EngineRun run =
-        Session(std::string(kHandshake) + "post\nsd 3\nsetboard " + kMiddleGame + "\ngo\nquit\n");
+        Session(std::string(kHandshake) + "post\nsd 3\nsetboard " + kMiddleGame + "\ngo\n");
     int thinking = 0;
     std::string move;
     for (const std::string& line : Lines(run.out)) {
@@ -115,7 +119,7 @@ TEST(XboardVersion2, MatesAreShownInMovesBeyondOneHundredThousand) {
     };
     for (const Case& c : cases) {
         EngineRun run =
-            Session(std::string(kHandshake) + "post\nsd 5\nsetboard " + c.fen + "\ngo\nquit\n");
+            Session(std::string(kHandshake) + "post\nsd 5\nsetboard " + c.fen + "\ngo\n");
         std::string last;
         for (const std::string& line : Lines(run.out))
             if (IsThinkingLine(line)) last = line;
@@ -226,7 +230,7 @@ TEST(XboardVersion2, AnalysisWaitsForAPositionAfterARefusedOne) {
 TEST(XboardVersion2, BookHintAndFractionalSearchTime) {
     // "bk" lists the book's moves, each line led by a blank, then an empty
     // line; the book stays on, so the engine still plays from it.
-    EngineRun run = Session(std::string(kHandshake) + "bk\ngo\nquit\n");
+    EngineRun run = Session(std::string(kHandshake) + "bk\ngo\n");
     std::vector<std::string> lines = Lines(run.out);
     size_t i = 1;  // after the feature line
     ASSERT_GT(lines.size(), 3u) << run.out;
@@ -241,8 +245,7 @@ TEST(XboardVersion2, BookHintAndFractionalSearchTime) {
 
     // Out of the book: nothing but the empty line. "st 0.5" is taken whole,
     // and "hint" names a reply the engine expects that can be played.
-    run = Session(std::string(kHandshake) + "setboard " + kMiddleGame +
-                  "\nbk\nst 0.5\ngo\nhint\nquit\n");
+    run = Session(std::string(kHandshake) + "setboard " + kMiddleGame + "\nbk\nst 0.5\ngo\nhint\n");
     lines = Lines(run.out);
     ASSERT_GE(lines.size(), 4u) << run.out;
     EXPECT_EQ(lines[1], "") << run.out;
@@ -260,7 +263,7 @@ TEST(XboardVersion2, BookHintAndFractionalSearchTime) {
 TEST(XboardVersion2, MemorySizesTheTranspositionTable) {
     auto nodes = [](const std::string& memory) {
         EngineRun run = Session(std::string(kHandshake) + memory + "post\nsd 6\nsetboard " +
-                                kMiddleGame + "\ngo\nquit\n");
+                                kMiddleGame + "\ngo\n");
         std::string last;
         for (const std::string& line : Lines(run.out))
             if (IsThinkingLine(line)) last = line;
@@ -310,6 +313,98 @@ TEST(XboardVersion2, QuestionMarkMovesAtOnce) {
     ASSERT_EQ(lines.back().rfind("move ", 0), 0u) << lines.back();
     testing::ReplayStart(kMiddleGame);
     EXPECT_TRUE(testing::ReplayMove(lines.back().substr(5)));
+    engine.Send("quit");
+    EXPECT_EQ(engine.Finish(), 0);
+}
+
+// A GUI takes the move from the engine while it thinks: Edit Game sends
+// "force", an adjudication "result", and so on. The search stops at once and
+// no move goes out; the command is then carried out on the game as it was.
+TEST(XboardVersion2, ACommandThatTakesTheMoveAwayStopsTheSearchAndNoMoveIsSent) {
+    const std::string kiwipete = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -";
+    struct Case {
+        const char* command;
+        const char* then;  // moves that must be legal in the game the command leaves
+    } cases[] = {
+        {"force", "d5e6\n"},
+        {"result 1-0 {adjudicated}", ""},
+        {"new", "force\ne2e4\n"},
+        {"setboard 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", "force\ne2e4\n"},
+        {"edit", ""},
+        {"undo", "force\nh3g2\n"},  // Black's capture taken back
+        {"remove", "force\na2a3\nh3g2\n"},
+        {"quit", ""},
+    };
+    using Clock = std::chrono::steady_clock;
+    for (const Case& c : cases) {
+        // White to move, thinking for ten seconds; a line of depth 4 shows it
+        // is well into the search.
+        EngineProcess engine({"xboard"});
+        engine.Send("xboard\nprotover 2\npost\nsetboard " + kiwipete +
+                    "\nforce\na2a3\nh3g2\nst 10\ngo");
+        ASSERT_FALSE(ReadUntil(engine, "4 ").back().empty()) << c.command;
+        const auto sent = Clock::now();
+        engine.Send(c.command);
+        std::vector<std::string> lines;
+        if (std::string(c.command) == "quit") {
+            // The engine leaves at once.
+            for (std::string line; engine.ReadLine(line, 30000);) lines.push_back(line);
+        } else {
+            engine.Send(std::string(c.then) + "ping 1");
+            lines = ReadUntil(engine, "pong 1");
+            EXPECT_EQ(lines.back(), "pong 1") << c.command;
+        }
+        const auto waited =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent).count();
+        EXPECT_LT(waited, 5000) << c.command;
+        for (const std::string& line : lines) {
+            EXPECT_NE(line.rfind("move ", 0), 0u) << c.command << ": " << line;
+            EXPECT_NE(line.rfind("Illegal move", 0), 0u) << c.command << ": " << line;
+        }
+        engine.Send("quit");
+        EXPECT_EQ(engine.Finish(), 0) << c.command;
+    }
+
+    // Other commands wait for the move, which "?" still asks for at once.
+    EngineProcess engine({"xboard"});
+    engine.Send("xboard\nprotover 2\npost\nsetboard " + kiwipete + "\nst 10\ngo");
+    ASSERT_FALSE(ReadUntil(engine, "4 ").back().empty());
+    engine.Send("ping 1\npost\n?");
+    std::vector<std::string> lines = ReadUntil(engine, "pong 1");
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2].rfind("move ", 0), 0u) << lines[lines.size() - 2];
+    engine.Send("quit");
+    EXPECT_EQ(engine.Finish(), 0);
+}
+
+TEST(XboardVersion2, AfterTheExpectedReplyACommandThatTakesTheMoveAwayStopsTheSearch) {
+    // The engine ponders on the reply it expects; the reply comes, and with it
+    // "force": the search, now on the engine's own move, stops and sends none.
+    EngineProcess engine({"xboard"});
+    engine.Send(std::string("xboard\nprotover 2\nnew\nhard\npost\nst 10\nsetboard ") + kMiddleGame +
+                "\ngo");
+    ASSERT_FALSE(ReadUntil(engine, "4 ").back().empty());
+    engine.Send("?");
+    std::vector<std::string> lines = ReadUntil(engine, "move ");
+    ASSERT_EQ(lines.back().rfind("move ", 0), 0u);
+    std::vector<std::string> game = {lines.back().substr(5)};
+    engine.Send("hint");
+    lines = ReadUntil(engine, "Hint: ");
+    ASSERT_EQ(lines.back().rfind("Hint: ", 0), 0u);
+    game.push_back(lines.back().substr(6));
+    engine.Send(game.back() + "\nforce\nping 1");
+    for (const std::string& line : ReadUntil(engine, "pong 1"))
+        EXPECT_NE(line.rfind("move ", 0), 0u) << line;
+
+    // The reply stays played: the engine's next move is one of that position.
+    engine.Send("go");
+    ASSERT_FALSE(ReadUntil(engine, "4 ").back().empty());
+    engine.Send("?");
+    lines = ReadUntil(engine, "move ");
+    ASSERT_EQ(lines.back().rfind("move ", 0), 0u);
+    game.push_back(lines.back().substr(5));
+    testing::ReplayStart(kMiddleGame);
+    for (const std::string& move : game) EXPECT_TRUE(testing::ReplayMove(move)) << move;
     engine.Send("quit");
     EXPECT_EQ(engine.Finish(), 0);
 }
