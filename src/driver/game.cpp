@@ -510,8 +510,7 @@ int EngineMain(int argc, char* argv[]) {
         return informed.status;
     }
     LoadBook();
-    DepthLog = OpenLogFile("depth.log");
-    TraceLog = OpenLogFile("trace.log");
+    OpenLogs();
 
     bool firstCycle = true;
     do {
