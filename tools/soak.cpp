@@ -154,7 +154,7 @@ int XboardSoak(const MatchSettings& settings) {
                     if (!ClaimHolds(text, result))
                         fail(tally.wrongClaims, "wrong claim", text);
                     else if (result.empty())
-                        result = text == "White mates!" ? "1-0 {White mates}" : "0-1 {Black mates}";
+                        result = ClaimedMate(text);
                     break;
                 case Answer::kMove:
                     std::string detail;
@@ -280,7 +280,7 @@ int ConsoleSoak(const std::string& binary, int games, int depth, unsigned seed,
                     Report("wrong claim", Line{fen, moves}, claim);
                     failed = true;
                 } else if (result.empty()) {
-                    result = claim == "White mates!" ? "1-0 {White mates}" : "0-1 {Black mates}";
+                    result = ClaimedMate(claim);
                 }
             } else if (!referee.Play(PromotionOnly(text))) {
                 tally.illegal++;

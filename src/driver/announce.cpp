@@ -105,6 +105,11 @@ void AnnounceIteration(const IterationReport& report) {
     std::fflush(stdout);
 }
 
+std::string MateResult(int winner) {
+    if (XboardVersion2()) return winner == kWhite ? "1-0 {White mates}\n" : "0-1 {Black mates}\n";
+    return winner == kWhite ? "White mates!\n" : "Black mates!\n";
+}
+
 bool ExpectedMove(int& from, int& to, int& kind) {
     std::uint64_t keys[2];
     CurrentKeys(SideToMove, keys);
@@ -140,9 +145,9 @@ void AnnounceMove(const MoveReport& report) {
 
     // 3. No move to play: the game is over.
     if (report.outcome == MoveOutcome::kMated) {
-        std::printf(report.side == kWhite ? "Black mates!\n" : "White mates!\n");
+        std::printf("%s", MateResult(1 - report.side).c_str());
     } else if (report.outcome == MoveOutcome::kStalemated) {
-        std::printf("Drawn Game!\n");
+        std::printf(XboardVersion2() ? "1/2-1/2 {Stalemate}\n" : "Drawn Game!\n");
     } else {
         // 4. The move, and the fifty-move draw it completes.
         if (!XboardMode)

@@ -34,6 +34,12 @@ std::string XboardThinkingLine(const IterationReport& report);
 void AnnounceIteration(const IterationReport& report);
 void AnnounceMove(const MoveReport& report);
 
+// The line that announces a mate by `winner`: "1-0 {White mates}" or
+// "0-1 {Black mates}" for a GUI of xboard version 2, which reads every result
+// in that form, and "White mates!" or "Black mates!" at the console and to
+// older GUIs.
+std::string MateResult(int winner);
+
 // The move the last search expects in the current position: its own first
 // move when the position is the one it searched, or the reply it expects
 // when the position is the one its first move leads to. False when it

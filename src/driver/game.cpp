@@ -16,6 +16,7 @@
 #include "board/move.h"
 #include "board/setup.h"
 #include "book/book.h"
+#include "driver/announce.h"
 #include "driver/benchmark.h"
 #include "driver/display.h"
 #include "driver/eval_report.h"
@@ -141,7 +142,7 @@ constexpr Switch kSwitches[] = {
          GameTime = ClampToInt(SwitchNumber(value), 0, kMaxGameTime);
      }},
     {"-ts", false, true, false, TestSuiteSwitch},
-    {"xboard", false, false, false, [](const char*, SwitchResult&) { XboardMode = 1; }},
+    {"xboard", false, false, false, [](const char*, SwitchResult&) { EnterXboardMode(); }},
 };
 
 // Whether to carry out every switch or only those that merely inform.
@@ -396,11 +397,15 @@ void LoadBook() {
 }
 
 void StartGameCycle() {
-    XboardMode = 0;
     StartNewGame();
     ResetSearchLimits();
     WaitForInput = 1;
     MoveTimeHundredths = 0;
+}
+
+void EnterXboardMode() {
+    XboardMode = 1;
+    std::signal(SIGINT, SIG_IGN);
 }
 
 void SetUpClocks() {
@@ -429,8 +434,9 @@ void PlayTurn() {
             GameInProgress = 0;
             return;
         }
-    } else {
-        score = EngineTurn();
+    } else if (!OwnMoveTurn(score)) {
+        // The GUI took the move from the engine: its command comes next.
+        return;
     }
 
     // 3. The game score.
@@ -442,7 +448,7 @@ void PlayTurn() {
         // the console the move is shown with the board, as every move is.
         GameInProgress = 0;
         if (!XboardMode) PrintBoard();
-        PrintResult(SideToMove == kWhite ? "White mates!\n" : "Black mates!\n");
+        PrintResult(MateResult(SideToMove).c_str());
         if (!XboardMode) EvalReport();
     } else {
         // 5. Record the move and hand the turn over.
@@ -489,7 +495,7 @@ void PlayTurn() {
     if (GameInProgress && engineMoved && !HasLegalMove(SideToMove)) {
         GameInProgress = 0;
         if (InCheck(SideToMove))
-            PrintResult(SideToMove == kWhite ? "Black mates!\n" : "White mates!\n");
+            PrintResult(MateResult(1 - SideToMove).c_str());
         else
             PrintResult("1/2-1/2 {Stalemate}\n");
     }
@@ -525,8 +531,7 @@ int EngineMain(int argc, char* argv[]) {
         return informed.status;
     }
     LoadBook();
-    DepthLog = OpenLogFile("depth.log");
-    TraceLog = OpenLogFile("trace.log");
+    OpenLogs();
 
     bool firstCycle = true;
     do {
@@ -538,22 +543,25 @@ int EngineMain(int argc, char* argv[]) {
             return switches.status;
         }
 
-        // A UCI GUI announces itself with "uci" as the first word. Before a
-        // greeting goes to a pipe, look whether that is what comes; a
-        // benchmark reads no input, so it does not wait for any.
-        if (!XboardMode && BenchMode == 0 && firstCycle && !isatty(0) && NextTokenIs("uci")) {
-            std::string word;
-            ReadToken(word);
-            RunUci();
-            break;
+        // A GUI announces its protocol with the first word: "uci", or
+        // "xboard" from a GUI that started the engine without the switch.
+        // Before a greeting goes to a pipe, look whether one of them comes;
+        // a benchmark reads no input, so it does not wait for any. The word
+        // "xboard" stays to be read as the command it also is.
+        if (!XboardMode && BenchMode == 0 && firstCycle && !isatty(0)) {
+            if (NextTokenIs("uci")) {
+                std::string word;
+                ReadToken(word);
+                RunUci();
+                break;
+            }
+            if (NextTokenIs("xboard")) EnterXboardMode();
         }
         firstCycle = false;
 
         // Greeting; the benchmark for testing frameworks prints only its
         // figures.
-        if (XboardMode) {
-            std::signal(SIGINT, SIG_IGN);
-        } else if (BenchMode != kSignatureBench) {
+        if (!XboardMode && BenchMode != kSignatureBench) {
             std::printf("\nHello! I am Velmorant\n");
             std::printf("MAXDEPTH = %d\n", MAXDEPTH);
         }

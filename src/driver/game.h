@@ -15,10 +15,16 @@ int EngineMain(int argc, char* argv[]);
 // (see BookCandidatePaths). Without a book the program stops with status 1.
 void LoadBook();
 
-// A game cycle's start, before its switches are read: a new game with the
-// console spoken, the opponent to move, the default depth limit and game
-// time, and no time per move or moves per control.
+// A game cycle's start, before its switches are read: a new game in the
+// protocol the run speaks, the opponent to move, the default depth limit and
+// game time, and no time per move or moves per control.
 void StartGameCycle();
+
+// The xboard mode, for the rest of the run: chosen by the switch, or by a
+// GUI that sends "xboard" as its first word. No greeting, prompts, echo or
+// boards, and the interrupt signal, which xboard may send to a thinking
+// engine, ignored.
+void EnterXboardMode();
 
 // The clocks of a game cycle, from the switches: the first move's budget,
 // the clock-check interval and the time left.

@@ -26,6 +26,7 @@ int GameMoveCount;
 }  // namespace
 
 void MarkGameStart() {
+    PositionRefused = 0;
     GameStart.Save();
     GameStartSet = 1;
     GameMoveCount = 0;

@@ -7,7 +7,8 @@
 namespace velmorant {
 
 // The current position becomes the game's starting position; the move list
-// is emptied. Called for a new game and after a position is set up.
+// is emptied, and a position refused before is forgotten. Called for a new
+// game and after a position is set up.
 void MarkGameStart();
 
 // Starts the game at the position just set up from a FEN text: the

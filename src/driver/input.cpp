@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <sstream>
 #include <string_view>
 #include <vector>
 
@@ -62,11 +63,13 @@ int GetInput() {
             if (!XboardMode) std::printf("Enter Move: ");
             if (!ReadToken(token)) token = "quit";  // the end of input ends the program
             if (!XboardMode) std::printf("%s\n", token.c_str());
-            // "uci" as the very first word switches to that protocol for good.
+            // "uci" as the very first word switches to that protocol for good,
+            // and "xboard" to the xboard mode, as the switch does.
             if (token == "uci" && !AnyTokenRead) {
                 RunUci();
                 return kCommandQuit;
             }
+            if (token == "xboard" && !AnyTokenRead) EnterXboardMode();
             AnyTokenRead = true;
             code = DoCommand(token);
         } while (code == kCommandNext);
@@ -81,7 +84,10 @@ int GetInput() {
             std::printf("Error (game too long): %s\n", token.c_str());
             continue;
         }
-        if (ParseMove(token, from, to, promotion)) kind = LegalMoveKind(mover, from, to, promotion);
+        // After a refused position every move is refused, until a position
+        // comes that both sides have.
+        if (ParseMove(token, from, to, promotion) && !PositionRefused)
+            kind = LegalMoveKind(mover, from, to, promotion);
         if (kind == kNotLegal) {
             std::printf("Illegal move: %s\n", token.c_str());
             std::fflush(stdout);
@@ -161,8 +167,12 @@ void SetBoardCommand() {
     FenCounters counters;
     std::string reason = LoadFenChecked(text.c_str(), counters);
     if (!reason.empty()) {
+        // The GUI's position is not the engine's: until another comes, the
+        // engine plays no move from the one it had.
+        if (XboardMode) std::printf("tellusererror Illegal position\n");
         std::printf("Error (illegal position): %s\n", reason.c_str());
         std::fflush(stdout);
+        PositionRefused = 1;
         return;
     }
     RebuildPieceLists();
@@ -306,6 +316,19 @@ int IgnoreArgument(const std::string&) {
 }
 int IgnoreLine(const std::string&) {
     ReadRestOfLine();
+    return kCommandNext;
+}
+
+// "variant": only normal chess is played. A GUI that names any other variant
+// is told so, in the form the protocol gives for it.
+int Variant(const std::string&) {
+    std::istringstream line(ReadRestOfLine());
+    std::string name;
+    line >> name;
+    if (!name.empty() && name != "normal") {
+        std::printf("Error (unsupported variant): %s\n", name.c_str());
+        std::fflush(stdout);
+    }
     return kCommandNext;
 }
 
@@ -455,6 +478,12 @@ int SetFullRand(const std::string&) {
 }
 
 int Go(const std::string&) {
+    // No move is played from a position the GUI does not have.
+    if (PositionRefused) {
+        std::printf("Error (illegal position): go\n");
+        std::fflush(stdout);
+        return kCommandNext;
+    }
     // The record holds every game the fifty-move rule allows; only moves
     // forced past that rule can fill it.
     if (GameLength >= kMaxGameMoves) {
@@ -604,8 +633,7 @@ constexpr Command kCommands[] = {
     {"draw", Ignore, kAnyMode, "", "accepted and ignored (a draw offer)"},
     {"ponder", Ignore, kAnyMode, "", "accepted and ignored"},
     {"random", Ignore, kAnyMode, "", "accepted and ignored"},
-    {"xboard", Ignore, kAnyMode, "",
-     "accepted and ignored (start the engine with the xboard switch instead)"},
+    {"xboard", Ignore, kAnyMode, "", "as the first word: speak the xboard protocol from now on"},
     {"computer", Ignore, kAnyMode, "", "accepted and ignored (the opponent is a program)"},
     {"pause", Ignore, kAnyMode, "", "accepted and ignored"},
     {"resume", Ignore, kAnyMode, "", "accepted and ignored"},
@@ -619,8 +647,7 @@ constexpr Command kCommands[] = {
     {"cores", IgnoreArgument, kAnyMode, "N",
      "accepted and ignored (the engine searches with one core)"},
     {"memory", Memory, kAnyMode, "MB", "xboard: the megabytes the tables may take"},
-    {"variant", IgnoreArgument, kAnyMode, "V",
-     "accepted and ignored (only normal chess is played)"},
+    {"variant", Variant, kAnyMode, "V", "only \"normal\" is played; any other is refused"},
     {"nps", IgnoreArgument, kAnyMode, "N", "accepted and ignored"},
     {"option", IgnoreLine, kAnyMode, "...", "accepted and ignored"},
     {"egtpath", IgnoreLine, kAnyMode, "...", "accepted and ignored"},

@@ -141,6 +141,15 @@ bool HasLegalMove(int side) {
     return false;
 }
 
+int LegalMoveCount(int side) {
+    int legal = 0;
+    const int count = GenerateMoves(side, CastleMaskFromRights(), 0);
+    for (int i = 0; i < count; i++)
+        if (KeepsKingSafe(side, MoveStack.from[0][i], MoveStack.to[0][i], MoveStack.kind[0][i]))
+            legal++;
+    return legal;
+}
+
 namespace {
 
 // The move-stack row the line is checked in: the last, which only the

@@ -28,9 +28,10 @@ void PlayEnteredMove(int side, int from, int to, int kind);
 // game's move list, and advances GameLength.
 void RecordGameMove(int side, int from, int to);
 
-// Whether a side has a legal move in the current position (uses move-stack
-// row 0).
+// Whether a side has a legal move in the current position, and how many it
+// has (both use move-stack row 0).
 bool HasLegalMove(int side);
+int LegalMoveCount(int side);
 
 // The longest beginning of a line of moves from the current position, side
 // to move first, in which every move is legal in turn; it ends where the

@@ -1,11 +1,13 @@
 #include "driver/settings.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace velmorant {
 
@@ -31,12 +33,13 @@ int ForceMode;
 int PostMode;
 int AnalyzeMode;
 int ProtocolVersion;
+int PositionRefused;
 int PonderMode;
 int MoveTimeHundredths;
 int EngineRating;
 int OpponentRating;
 
-std::FILE* OpenLogFile(const char* name) {
+std::FILE* OpenLogFile(const char* name, bool* heldElsewhere) {
     // 1. Look before opening: a link is not followed, since it may lead to
     //    any file the engine can write; a file with other names is not
     //    emptied; a pipe or a device is not opened at all.
@@ -54,7 +57,15 @@ std::FILE* OpenLogFile(const char* name) {
             why = fstat(fd, &info) != 0 ? std::strerror(errno) : NotALog(info);
     }
 
-    // 3. Written from empty, as a stream.
+    // 3. The lock, when asked for: a log another engine holds is not
+    //    touched. A file system without locks leaves the log unlocked.
+    if (!why && heldElsewhere && flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        close(fd);
+        *heldElsewhere = true;
+        return nullptr;
+    }
+
+    // 4. Written from empty, as a stream.
     if (!why && ftruncate(fd, 0) != 0) why = std::strerror(errno);
     std::FILE* file = nullptr;
     if (!why) {
@@ -67,6 +78,21 @@ std::FILE* OpenLogFile(const char* name) {
         std::fprintf(stderr, "%s: cannot be written (%s); playing on without it\n", name, why);
     }
     return file;
+}
+
+void OpenLogs() {
+    bool held = false;
+    DepthLog = OpenLogFile("depth.log", &held);
+    if (!held) {
+        TraceLog = OpenLogFile("trace.log");
+        return;
+    }
+    const std::string pid = std::to_string(getpid());
+    const std::string depth = "depth." + pid + ".log", trace = "trace." + pid + ".log";
+    std::fprintf(stderr, "depth.log is in use by another engine; writing %s and %s instead\n",
+                 depth.c_str(), trace.c_str());
+    DepthLog = OpenLogFile(depth.c_str());
+    TraceLog = OpenLogFile(trace.c_str());
 }
 
 }  // namespace velmorant

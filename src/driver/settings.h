@@ -23,6 +23,8 @@ extern int ForceMode;        // moves are entered without the engine replying
 extern int PostMode;         // print thinking lines
 extern int AnalyzeMode;      // xboard analysis mode
 extern int ProtocolVersion;  // the version an xboard GUI gave with "protover"; 0 before it
+extern int PositionRefused;  // "setboard" refused its position: nothing is played or analysed
+                             // until a game starts from a position again
 extern int PonderMode;
 extern int MoveTimeHundredths;  // "st" with a fraction of a second, cs; 0 = none       // think on
                                 // the opponent's time ("hard"; "easy" clears it)
@@ -41,7 +43,17 @@ inline bool XboardVersion2() {
 // that has other names (hard links) is not emptied, and a pipe, a device or
 // a directory is refused. Null, with one line on standard error, when the
 // log cannot be written (a read-only directory, say); the engine then plays
-// on without it.
-std::FILE* OpenLogFile(const char* name);
+// on without it. With `heldElsewhere`, the log is locked (an advisory lock,
+// held while it stays open) before it is emptied; when another process holds
+// that lock already, the log is left alone, null is returned without a word
+// and *heldElsewhere is set.
+std::FILE* OpenLogFile(const char* name, bool* heldElsewhere = nullptr);
+
+// Opens the two logs, depth.log and trace.log, into DepthLog and TraceLog. A
+// second engine started in the working directory of a running one (a GUI's
+// tournament of the engine against itself) finds depth.log locked: it writes
+// depth.PID.log and trace.PID.log instead, with its process id, and says so
+// once on standard error, so that neither empties the other's logs.
+void OpenLogs();
 
 }  // namespace velmorant

@@ -227,13 +227,17 @@ bool InputClosed() {
 bool NextTokenIs(const char* word) {
     SkipBlanks();
     const size_t length = std::strlen(word);
-    while (UnreadLength() <= length && WaitForMoreInput()) {
+    for (;;) {
+        // The text read so far must begin the word; once it is longer, the
+        // word must end in a blank. A shorter text that begins the word
+        // waits for more, or is the whole input.
+        const size_t available = UnreadLength();
+        const size_t compared = available < length ? available : length;
+        if (std::memcmp(InputBuffer.data() + InputPos, word, compared) != 0) return false;
+        if (available > length)
+            return IsBlank(static_cast<unsigned char>(InputBuffer[InputPos + length]));
+        if (!WaitForMoreInput()) return UnreadLength() == length;
     }
-    const size_t available = UnreadLength();
-    if (available < length || std::memcmp(InputBuffer.data() + InputPos, word, length) != 0)
-        return false;
-    return available == length ||
-           IsBlank(static_cast<unsigned char>(InputBuffer[InputPos + length]));
 }
 
 int ClampToInt(long long value, int low, int high) {

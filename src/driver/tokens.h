@@ -56,7 +56,9 @@ void WaitForInputLine();
 bool InputClosed();
 
 // Whether the next token waiting on standard input is `word`; reads (and
-// blocks) as far as needed to tell, but consumes nothing but blanks.
+// blocks) only as far as needed to tell (a text that differs from the word
+// is told at its first character that differs), but consumes nothing but
+// blanks.
 bool NextTokenIs(const char* word);
 
 // Lets a test harness decide when each line of input arrives. When set, it

@@ -57,8 +57,14 @@ struct RootProgress {
 // input: what comes after it must wait its turn.
 bool KeptLine;
 
-// What analysis last searched to its end: no need to search it again.
-std::uint64_t FinishedKeys[2];
+// The GUI took the engine's move from it while it thought: the search is
+// stopped, and its move is neither sent nor kept on the board.
+bool MoveWithdrawn;
+
+// The position analysis last searched, whether it has searched one yet, and
+// whether that search ran to its end: no need to search it again.
+std::uint64_t AnalysedKeys[2];
+bool AnalysisRan;
 bool AnalysisFinished;
 
 std::string FirstWord(const std::string& line) {
@@ -68,15 +74,71 @@ std::string FirstWord(const std::string& line) {
     return word;
 }
 
+// The commands after which the move the engine is thinking about has no
+// place: the GUI has taken both sides (force, as its Edit Game does), ended
+// the game, started another, set up or edited a position, taken moves back,
+// or is leaving.
+bool TakesTheMoveAway(const std::string& word) {
+    static constexpr const char* kWords[] = {"force", "result", "new",    "setboard",
+                                             "edit",  "undo",   "remove", "quit"};
+    for (const char* w : kWords)
+        if (word == w) return true;
+    return false;
+}
+
+// What a search and the move it plays change in the game, saved before the
+// search to be put back when nothing is to be played.
+struct GameBeforeSearch {
+    BoardSnapshot position;
+    int lastFrom, lastTo, lastVictim, fiftyMoves, inProgress;
+
+    void Save() {
+        position.Save();
+        lastFrom = LastMoveFrom;
+        lastTo = LastMoveTo;
+        lastVictim = LastMoveVictim;
+        fiftyMoves = FiftyMoveCount;
+        inProgress = GameInProgress;
+    }
+    void Restore() const {
+        position.Restore();
+        LastMoveFrom = lastFrom;
+        LastMoveTo = lastTo;
+        LastMoveVictim = lastVictim;
+        FiftyMoveCount = fiftyMoves;
+        GameInProgress = inProgress;
+    }
+};
+
 // How long the last analysis searched, in centiseconds, once it has ended.
 int AnalysisTime;
+
+void CurrentKeys(std::uint64_t keys[2]) {
+    PositionHash(SideToMove, CastleMaskFromRights(), keys[0], keys[1]);
+}
+
+// Whether the position on the board is the one analysis last searched.
+bool AnalysedHere() {
+    std::uint64_t keys[2];
+    CurrentKeys(keys);
+    return AnalysisRan && !PositionRefused && keys[0] == AnalysedKeys[0] &&
+           keys[1] == AnalysedKeys[1];
+}
 
 // The "." answer: centiseconds, nodes, plies, root moves left and in all,
 // and the move being searched. Once the analysis has ended (its depth
 // reached, or a mate found) the answer is its final figures, with no move
 // left: a GUI that gets no answer stops asking for the rest of the session.
+// A position not searched yet (set up, moved to or taken back to since) has
+// no figures: nothing searched, every move left.
 void PrintStatus() {
     const bool searching = Running != SearchKind::kNone;
+    if (!searching && !AnalysedHere()) {
+        const int moves = PositionRefused ? 0 : LegalMoveCount(SideToMove);
+        std::printf("stat01: 0 0 0 %d %d\n", moves, moves);
+        std::fflush(stdout);
+        return;
+    }
     const int total = Progress.legalMoves > 0 ? Progress.legalMoves : RootMoveCount;
     const int left = searching && total > Progress.number ? total - Progress.number : 0;
     std::printf("stat01: %lld %lld %d %d %d",
@@ -128,7 +190,10 @@ void PonderHit() {
 bool TakeLine(const std::string& line) {
     const std::string word = FirstWord(line);
     if (word.empty()) return true;
+    // "." is answered at once, unless a line before it waits: then it is
+    // answered in its turn, about the position that line leaves.
     if (word == ".") {
+        if (KeptLine) return false;
         PrintStatus();
         return true;
     }
@@ -148,9 +213,18 @@ bool TakeLine(const std::string& line) {
         case SearchKind::kNone:  // a search of the engine's own: its move
         case SearchKind::kMove:
             // "?": move now with the best move so far.
-            if (word != "?") return false;
-            StopNow = true;
-            return true;
+            if (word == "?") {
+                StopNow = true;
+                return true;
+            }
+            // A command that leaves the move no place stops the search at
+            // once, and no move goes out. The command, like every other,
+            // is read after the search, in its turn.
+            if (TakesTheMoveAway(word) && !MoveWithdrawn) {
+                MoveWithdrawn = true;
+                StopNow = true;
+            }
+            return false;
         case SearchKind::kAnalysis:
             // "?" has nothing to hurry; everything else changes or ends what
             // is analysed.
@@ -213,10 +287,6 @@ bool CommandWaiting() {
     return waiting || InputClosed();
 }
 
-void CurrentKeys(std::uint64_t keys[2]) {
-    PositionHash(SideToMove, CastleMaskFromRights(), keys[0], keys[1]);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -248,7 +318,7 @@ void XboardRootMove(const RootMoveReport& report) {
 }
 
 bool XboardMoveWanted() {
-    if (Running == SearchKind::kAnalysis) return false;
+    if (Running == SearchKind::kAnalysis || MoveWithdrawn) return false;
     // A search on the opponent's time that ended by itself waits for the
     // reply before it may speak.
     while (Running == SearchKind::kPonder && !PonderMissed) {
@@ -263,6 +333,25 @@ long long EngineClockStart() {
 }
 
 // ---------------------------------------------------------------------------
+// The engine's own move
+// ---------------------------------------------------------------------------
+
+bool OwnMoveTurn(int& score) {
+    GameBeforeSearch before;
+    before.Save();
+    MoveWithdrawn = false;
+    score = EngineTurn();
+    if (!MoveWithdrawn) return true;
+
+    // The GUI took the move away: the game is as it was, and the GUI's
+    // command waits to be read.
+    MoveWithdrawn = false;
+    before.Restore();
+    WaitForInput = 1;
+    return false;
+}
+
+// ---------------------------------------------------------------------------
 // Analysis
 // ---------------------------------------------------------------------------
 
@@ -271,19 +360,18 @@ void AnalysisStatus() {
 }
 
 void Analyse() {
-    // 1. Only with nothing to read, a move to look for, and a position not
-    // searched to the end already.
-    if (!XboardVersion2() || !AnalyzeMode || CommandWaiting()) return;
+    // 1. Only with nothing to read, a position the GUI has too, a move to
+    // look for, and a position not searched to the end already.
+    if (!XboardVersion2() || !AnalyzeMode || PositionRefused || CommandWaiting()) return;
     std::uint64_t keys[2];
     CurrentKeys(keys);
-    if (AnalysisFinished && keys[0] == FinishedKeys[0] && keys[1] == FinishedKeys[1]) return;
+    if (AnalysisFinished && keys[0] == AnalysedKeys[0] && keys[1] == AnalysedKeys[1]) return;
     if (!HasLegalMove(SideToMove)) return;
 
     // 2. Keep what the search and the move it would play change.
-    BoardSnapshot position;
-    position.Save();
-    const int from = LastMoveFrom, to = LastMoveTo, victim = LastMoveVictim;
-    const int fifty = FiftyMoveCount, inProgress = GameInProgress, book = BookEnabled;
+    GameBeforeSearch before;
+    before.Save();
+    const int book = BookEnabled;
     const int searchTime = SearchTime, moveTime = MoveTimeHundredths, perMove = TimePerMove;
     const int left = TimeLeft, interval = TimeCheckInterval;
 
@@ -299,18 +387,14 @@ void Analyse() {
     Think(SideToMove);
     AnalysisTime = static_cast<int>(GetCentiseconds() - StartTime);
     Running = SearchKind::kNone;
+    AnalysisRan = true;
     AnalysisFinished = !StopNow;
     StopNow = false;
-    FinishedKeys[0] = keys[0];
-    FinishedKeys[1] = keys[1];
+    AnalysedKeys[0] = keys[0];
+    AnalysedKeys[1] = keys[1];
 
     // 4. Nothing was played.
-    position.Restore();
-    LastMoveFrom = from;
-    LastMoveTo = to;
-    LastMoveVictim = victim;
-    FiftyMoveCount = fifty;
-    GameInProgress = inProgress;
+    before.Restore();
     BookEnabled = book;
     SearchTime = searchTime;
     MoveTimeHundredths = moveTime;
@@ -369,6 +453,9 @@ bool PonderTurn(int& score) {
     TimePerMove = kNoBudget;
     TimeCheckInterval = kCheckNodes;
     Running = SearchKind::kPonder;
+    GameBeforeSearch before;
+    before.Save();
+    MoveWithdrawn = false;
     const int pondered = EngineTurn();
     const bool missed = Running == SearchKind::kPonder && PonderMissed;
     Running = SearchKind::kNone;
@@ -376,6 +463,14 @@ bool PonderTurn(int& score) {
     SearchTime = SavedSearchTime;
     MoveTimeHundredths = SavedMoveTime;
     PonderHitAt = -1;
+    if (MoveWithdrawn) {
+        // The expected reply came, and then a command that took the
+        // engine's move away: the reply stays played, the move does not.
+        MoveWithdrawn = false;
+        before.Restore();
+        WaitForInput = 1;
+        return false;
+    }
     if (!missed) {
         score = pondered;
         return true;

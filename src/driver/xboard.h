@@ -26,7 +26,8 @@ constexpr int kXboardCheckNodes = 1000;
 
 // The engine's move, reported by the search: false when it must not be
 // announced, because it was found on the opponent's time for a reply the
-// opponent did not make. While the reply is still awaited, waits for it.
+// opponent did not make, or because the GUI took it away (see OwnMoveTurn).
+// While the reply is still awaited, waits for it.
 bool XboardMoveWanted();
 
 // Analysis: searches the current position, printing thinking lines and
@@ -43,9 +44,19 @@ void AnalysisStatus();
 // and searches the position after it until the opponent moves. On the
 // expected move the search goes on as the engine's move, keeping the time it
 // has had, and true is returned with the engine's move played and announced
-// (the game score in `score`). On any other input the expected reply is
-// taken back, and false is returned for the turn to read the input.
+// (the game score in `score`); a command that then takes the move away leaves
+// the reply played and the move not, as OwnMoveTurn. On any other input the
+// expected reply is taken back, and false is returned for the turn to read
+// the input.
 bool PonderTurn(int& score);
+
+// The engine's move on its own time (EngineTurn), the game score in `score`.
+// While it thinks, a GUI of version 2 may send a command that leaves the
+// move no place: force, result, new, setboard, edit, undo, remove or quit.
+// The search then stops at its next clock check, no move goes out, the game
+// is put back as it was before the search with the GUI to speak, and false
+// is returned; the command waits to be read.
+bool OwnMoveTurn(int& score);
 
 // When the engine's clock started for its last move: the start of its
 // search, or, after pondering, the moment the opponent's expected move came.

@@ -11,7 +11,9 @@
 #include <functional>
 #include <string>
 
+#include "engine_process.h"
 #include "engine_run.h"
+#include "process.h"
 
 namespace velmorant {
 namespace {
@@ -121,6 +123,78 @@ TEST(LogFiles, ALogLeftByAnEarlierRunIsWrittenAnew) {
     EXPECT_EQ(run.files["depth.log"].find("left by an earlier run"), std::string::npos);
     EXPECT_NE(run.files["depth.log"].find("Game Score"), std::string::npos)
         << run.files["depth.log"];
+}
+
+// A GUI's tournament of the engine against itself runs two in one directory.
+// The first keeps depth.log and trace.log; the second, finding depth.log
+// held, writes logs named with its process id and says so once. Once the
+// first has left, the next engine has depth.log again, written anew.
+TEST(LogFiles, ASecondEngineInTheSameDirectoryWritesLogsOfItsOwn) {
+    const std::string dir = process::MakeScratchDirectory("velmorant-logs");
+    ASSERT_FALSE(dir.empty());
+    std::ofstream(fs::path(dir) / "opening.epd") << testing::ShippedBook();
+    auto read = [&dir](const std::string& name) {
+        return testing::ReadFile((fs::path(dir) / name).string());
+    };
+    // Plays a move from a position of its own and waits until it is logged.
+    auto playMove = [](testing::EngineProcess& engine, const std::string& setup, int ping) {
+        engine.Send(setup + "go\nping " + std::to_string(ping));
+        std::string line;
+        while (engine.ReadLine(line) && line != "pong " + std::to_string(ping)) {
+        }
+        EXPECT_EQ(line, "pong " + std::to_string(ping));
+    };
+    const std::string middleGame = "setboard 2r3k1/pp3pp1/4p2p/3n4/3P4/P4N2/1P3PPP/2R3K1 w - -\n";
+    const std::string ending = "setboard 4k3/8/8/8/8/8/4P3/4K3 w - -\n";
+    // The last rank as the log shows it after a move of the ending; no move
+    // of the middle game leaves it so.
+    const std::string endingBoard = " - - - - k - - -\n";
+    const std::vector<std::string> args = {"xboard", "-sd", "2"};
+
+    testing::EngineProcess first(args, dir, dir + ".first");
+    playMove(first, middleGame, 1);
+    testing::EngineProcess second(args, dir, dir + ".second");
+    playMove(second, ending, 1);
+    const std::string pid = std::to_string(second.Pid());
+
+    // 1. The first engine's log is whole and its own, and it goes on
+    // writing it.
+    EXPECT_EQ(CountOccurrences(read("depth.log"), "Game Score"), 1) << read("depth.log");
+    playMove(first, "", 2);
+    EXPECT_EQ(CountOccurrences(read("depth.log"), "Game Score"), 2) << read("depth.log");
+    EXPECT_EQ(CountOccurrences(read("depth.log"), endingBoard), 0) << read("depth.log");
+
+    // 2. The second writes its own, and says so once.
+    EXPECT_EQ(CountOccurrences(read("depth." + pid + ".log"), "Game Score"), 1);
+    EXPECT_EQ(CountOccurrences(read("depth." + pid + ".log"), endingBoard), 1);
+    EXPECT_TRUE(fs::is_regular_file(fs::path(dir) / ("trace." + pid + ".log")));
+    const std::string said = testing::ReadFile(dir + ".second");
+    EXPECT_EQ(CountOccurrences(said, "\n"), 1) << said;
+    EXPECT_NE(said.find("depth." + pid + ".log"), std::string::npos) << said;
+    EXPECT_NE(said.find("trace." + pid + ".log"), std::string::npos) << said;
+    EXPECT_EQ(testing::ReadFile(dir + ".first"), "");
+
+    // 3. Both gone, a single engine has depth.log, from empty.
+    first.Send("quit");
+    second.Send("quit");
+    EXPECT_EQ(first.Finish(), 0);
+    EXPECT_EQ(second.Finish(), 0);
+    {
+        testing::EngineProcess next(args, dir, dir + ".next");
+        playMove(next, ending, 1);
+        EXPECT_EQ(CountOccurrences(read("depth.log"), "Game Score"), 1) << read("depth.log");
+        EXPECT_EQ(CountOccurrences(read("depth.log"), endingBoard), 1) << read("depth.log");
+        next.Send("quit");
+        EXPECT_EQ(next.Finish(), 0);
+        EXPECT_EQ(testing::ReadFile(dir + ".next"), "");
+    }
+    int logs = 0;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().extension() == ".log") logs++;
+    EXPECT_EQ(logs, 4);  // depth.log, trace.log and the second engine's two
+
+    fs::remove_all(dir);
+    for (const char* which : {".first", ".second", ".next"}) fs::remove(dir + which);
 }
 
 }  // namespace

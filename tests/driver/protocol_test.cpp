@@ -34,6 +34,27 @@ TEST(XboardProtocol, HandshakeAnswersWithTheFeatureList) {
         "Bye, Thanks for the match.\n");
 }
 
+// A GUI that starts the engine without the switch sends "xboard" first: from
+// there on the engine speaks exactly as with the switch, in later games too.
+TEST(XboardProtocol, XboardAsTheFirstWordActsAsTheSwitch) {
+    const std::string middleGame = "2r3k1/pp3pp1/4p2p/3n4/3P4/P4N2/1P3PPP/2R3K1 w - - 0 25";
+    const std::string sessions[] = {
+        // Version 2: a game the GUI ends, and a move in the next.
+        "xboard\nprotover 2\nnew\nresult 1-0 {adjudicated}\nping 1\nsetboard " + middleGame +
+            "\ngo\n",
+        // Version 1.
+        "xboard\nnew\nresult 0-1\nping 1\nsetboard " + middleGame + "\ngo\n",
+        // A game the engine ends with its mate, and what follows it.
+        "xboard\nprotover 2\nsetboard 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1\ngo\nping 1\nping 2\n",
+    };
+    for (const std::string& input : sessions) {
+        const std::string bySwitch = Output({"xboard", "-sd", "2"}, input);
+        const std::string byWord = Output({"-sd", "2"}, input);
+        EXPECT_EQ(byWord, bySwitch) << input;
+        EXPECT_NE(bySwitch.find("pong 1\n"), std::string::npos) << bySwitch;
+    }
+}
+
 TEST(XboardProtocol, PingIsAnsweredAfterTheMoveBeforeIt) {
     std::string out = Output({"xboard", "-sd", "2"}, "new\ne2e4\nping 3\nquit\n");
     size_t move = out.find("1. ... ");
@@ -51,6 +72,24 @@ TEST(XboardProtocol, UnknownCommandsAreReportedOnlyToTheGui) {
     // The base time of "level" may come as minutes:seconds; nothing is left over.
     EXPECT_EQ(Output({"xboard"}, "level 0 0:20 0\nlevel 40 5 0\nquit\n"),
               "Bye, Thanks for the match.\n");
+}
+
+TEST(XboardProtocol, AnyVariantButNormalIsRefused) {
+    // Every variant is answered in turn; "normal" is the game played, and
+    // it goes on after the refusals.
+    std::string out = Output({"xboard", "-sd", "2"},
+                             "xboard\nprotover 2\nnew\nvariant suicide\nvariant fischerandom\n"
+                             "variant Normal\nnew\nvariant normal\ne2e4\n");
+    EXPECT_NE(out.find("Error (unsupported variant): suicide\n"
+                       "Error (unsupported variant): fischerandom\n"
+                       "Error (unsupported variant): Normal\n"
+                       "move "),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(testing::CountOccurrences(out, "Error"), 3) << out;
+    // A person at the console is told the same.
+    EXPECT_NE(Output({}, "variant atomic\nquit\n").find("Error (unsupported variant): atomic\n"),
+              std::string::npos);
 }
 
 // What a position looks like to the engine: its keys after every half-move

@@ -3,6 +3,7 @@
 // behaviour.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,6 +39,9 @@ std::vector<std::string> Words(const std::string& line) {
     return words;
 }
 
+// A whole session from one input. A GUI of version 2 that sends "quit" while
+// the engine thinks takes its move away: sessions that want the move let the
+// input end instead, which ends the program once the move is out.
 EngineRun Session(const std::string& input, std::vector<std::string> args = {"xboard"}) {
     EngineOptions options;
     options.args = std::move(args);
@@ -85,7 +89,7 @@ std::vector<std::string> ReadUntil(EngineProcess& engine, const std::string& pre
 
 TEST(XboardVersion2, ThinkingLinesKeepToTheDepthAndShowPlayableMovesAndTheMove) {
     EngineRun run =
-        Session(std::string(kHandshake) + "post\nsd 3\nsetboard " + kMiddleGame + "\ngo\nquit\n");
+        Session(std::string(kHandshake) + "post\nsd 3\nsetboard " + kMiddleGame + "\ngo\n");
     int thinking = 0;
     std::string move;
     for (const std::string& line : Lines(run.out)) {
@@ -115,7 +119,7 @@ TEST(XboardVersion2, MatesAreShownInMovesBeyondOneHundredThousand) {
     };
     for (const Case& c : cases) {
         EngineRun run =
-            Session(std::string(kHandshake) + "post\nsd 5\nsetboard " + c.fen + "\ngo\nquit\n");
+            Session(std::string(kHandshake) + "post\nsd 5\nsetboard " + c.fen + "\ngo\n");
         std::string last;
         for (const std::string& line : Lines(run.out))
             if (IsThinkingLine(line)) last = line;
@@ -126,10 +130,107 @@ TEST(XboardVersion2, MatesAreShownInMovesBeyondOneHundredThousand) {
     }
 }
 
+TEST(XboardVersion2, EveryResultIsAScoreWithItsReasonWhileTheConsoleKeepsItsTexts) {
+    struct Case {
+        const char* name;
+        const char* fen;
+        const char* xboard;   // the result a GUI of version 2 reads
+        const char* console;  // what a person at the console reads
+    } cases[] = {
+        {"white is mated", "7k/8/8/8/8/8/5PPP/3r2K1 w - - 0 1", "0-1 {Black mates}",
+         "Black mates!"},
+        {"black is mated", "3R2k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", "1-0 {White mates}",
+         "White mates!"},
+        {"black is stalemated", "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "1/2-1/2 {Stalemate}",
+         "Drawn Game!"},
+        {"white mates", "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "1-0 {White mates}", "White mates!"},
+        {"black mates", "r5k1/8/8/8/8/8/5PPP/6K1 b - - 0 1", "0-1 {Black mates}", "Black mates!"},
+    };
+    for (const Case& c : cases) {
+        EngineRun run = Session(std::string(kHandshake) + "sd 3\nsetboard " + c.fen + "\ngo\n");
+        int results = 0;
+        for (const std::string& line : Lines(run.out)) {
+            const bool result = line.rfind("1-0 {", 0) == 0 || line.rfind("0-1 {", 0) == 0 ||
+                                line.rfind("1/2-1/2 {", 0) == 0;
+            if (result) {
+                results++;
+                EXPECT_EQ(line, c.xboard) << c.name;
+            }
+            EXPECT_TRUE(result || line.empty() || line.back() != '!') << c.name << ": " << line;
+        }
+        EXPECT_EQ(results, 1) << c.name << "\n" << run.out;
+
+        run = Session(std::string("setboard ") + c.fen + "\ngo\nquit\n", {"-fd", "3"});
+        EXPECT_NE(run.out.find(std::string("\n") + c.console + "\n"), std::string::npos)
+            << c.name << "\n"
+            << run.out;
+    }
+}
+
+TEST(XboardVersion2, NothingIsPlayedFromTheOldPositionAfterARefusedOne) {
+    const char* refused[] = {
+        "8/8/8/8/8/8/8/8 w - -",        // no king
+        "KK6/8/8/8/8/8/8/7k w - -",     // two white kings
+        "4k3/8/8/8/8/8/4R3/4K3 w - -",  // the side not to move stands in check
+        "P3k3/8/8/8/8/8/8/4K3 w - -",   // a pawn on the last rank
+        "hello world",
+        "",
+    };
+    for (const char* fen : refused) {
+        EngineRun run = Session(std::string(kHandshake) + "new\nsd 2\nsetboard " + fen +
+                                "\ngo\ne2e4\nping 1\nsetboard " + kMiddleGame + "\ngo\n");
+        std::vector<std::string> lines = Lines(run.out);
+        // 1. The GUI is told, in the form the protocol suggests, and why.
+        size_t i = 0;
+        while (i < lines.size() && lines[i] != "tellusererror Illegal position") i++;
+        ASSERT_LT(i + 1, lines.size()) << fen << "\n" << run.out;
+        EXPECT_EQ(lines[i + 1].rfind("Error (illegal position): ", 0), 0u) << lines[i + 1];
+        // 2. Until a position comes, "go" and moves are refused.
+        std::vector<std::string> moves;
+        bool ponged = false, goRefused = false, moveRefused = false;
+        for (; i < lines.size(); i++) {
+            if (lines[i] == "pong 1") ponged = true;
+            if (lines[i] == "Error (illegal position): go") goRefused = !ponged;
+            if (lines[i] == "Illegal move: e2e4") moveRefused = !ponged;
+            if (lines[i].rfind("move ", 0) == 0) {
+                EXPECT_TRUE(ponged) << fen << ": a move from the old position\n" << run.out;
+                moves.push_back(lines[i].substr(5));
+            }
+        }
+        EXPECT_TRUE(goRefused && moveRefused) << fen << "\n" << run.out;
+        // 3. The next position is played from.
+        ASSERT_EQ(moves.size(), 1u) << fen << "\n" << run.out;
+        testing::ReplayStart(kMiddleGame);
+        EXPECT_TRUE(testing::ReplayMove(moves[0])) << fen << ": " << moves[0];
+    }
+
+    // A new game is a position too.
+    EngineRun run =
+        Session(std::string(kHandshake) + "sd 2\nsetboard 8/8/8/8/8/8/8/8 w - -\nnew\n" + "e2e4\n");
+    EXPECT_EQ(run.out.find("Illegal move"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\nmove "), std::string::npos) << run.out;
+}
+
+TEST(XboardVersion2, AnalysisWaitsForAPositionAfterARefusedOne) {
+    EngineProcess engine({"xboard"});
+    engine.Send("xboard\nprotover 2\nnew\npost\nsetboard 8/8/8/8/8/8/8/8 w - -\nanalyze\nping 1");
+    std::vector<std::string> lines = ReadUntil(engine, "pong 1");
+    ASSERT_EQ(lines.back(), "pong 1");
+    // Nothing waits to be read now: the old position would be analysed here.
+    engine.Send("exit\nping 2");
+    for (const std::string& line : ReadUntil(engine, "pong 2"))
+        EXPECT_FALSE(IsThinkingLine(line)) << line;
+    engine.Send(std::string("analyze\nsetboard ") + kMiddleGame);
+    lines = ReadUntil(engine, "2 ");
+    EXPECT_TRUE(LinePlayable(lines.back(), kMiddleGame, {})) << lines.back();
+    engine.Send("exit\nquit");
+    EXPECT_EQ(engine.Finish(), 0);
+}
+
 TEST(XboardVersion2, BookHintAndFractionalSearchTime) {
     // "bk" lists the book's moves, each line led by a blank, then an empty
     // line; the book stays on, so the engine still plays from it.
-    EngineRun run = Session(std::string(kHandshake) + "bk\ngo\nquit\n");
+    EngineRun run = Session(std::string(kHandshake) + "bk\ngo\n");
     std::vector<std::string> lines = Lines(run.out);
     size_t i = 1;  // after the feature line
     ASSERT_GT(lines.size(), 3u) << run.out;
@@ -144,8 +245,7 @@ TEST(XboardVersion2, BookHintAndFractionalSearchTime) {
 
     // Out of the book: nothing but the empty line. "st 0.5" is taken whole,
     // and "hint" names a reply the engine expects that can be played.
-    run = Session(std::string(kHandshake) + "setboard " + kMiddleGame +
-                  "\nbk\nst 0.5\ngo\nhint\nquit\n");
+    run = Session(std::string(kHandshake) + "setboard " + kMiddleGame + "\nbk\nst 0.5\ngo\nhint\n");
     lines = Lines(run.out);
     ASSERT_GE(lines.size(), 4u) << run.out;
     EXPECT_EQ(lines[1], "") << run.out;
@@ -163,7 +263,7 @@ TEST(XboardVersion2, BookHintAndFractionalSearchTime) {
 TEST(XboardVersion2, MemorySizesTheTranspositionTable) {
     auto nodes = [](const std::string& memory) {
         EngineRun run = Session(std::string(kHandshake) + memory + "post\nsd 6\nsetboard " +
-                                kMiddleGame + "\ngo\nquit\n");
+                                kMiddleGame + "\ngo\n");
         std::string last;
         for (const std::string& line : Lines(run.out))
             if (IsThinkingLine(line)) last = line;
@@ -213,6 +313,98 @@ TEST(XboardVersion2, QuestionMarkMovesAtOnce) {
     ASSERT_EQ(lines.back().rfind("move ", 0), 0u) << lines.back();
     testing::ReplayStart(kMiddleGame);
     EXPECT_TRUE(testing::ReplayMove(lines.back().substr(5)));
+    engine.Send("quit");
+    EXPECT_EQ(engine.Finish(), 0);
+}
+
+// A GUI takes the move from the engine while it thinks: Edit Game sends
+// "force", an adjudication "result", and so on. The search stops at once and
+// no move goes out; the command is then carried out on the game as it was.
+TEST(XboardVersion2, ACommandThatTakesTheMoveAwayStopsTheSearchAndNoMoveIsSent) {
+    const std::string kiwipete = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -";
+    struct Case {
+        const char* command;
+        const char* then;  // moves that must be legal in the game the command leaves
+    } cases[] = {
+        {"force", "d5e6\n"},
+        {"result 1-0 {adjudicated}", ""},
+        {"new", "force\ne2e4\n"},
+        {"setboard 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", "force\ne2e4\n"},
+        {"edit", ""},
+        {"undo", "force\nh3g2\n"},  // Black's capture taken back
+        {"remove", "force\na2a3\nh3g2\n"},
+        {"quit", ""},
+    };
+    using Clock = std::chrono::steady_clock;
+    for (const Case& c : cases) {
+        // White to move, thinking for ten seconds; a line of depth 4 shows it
+        // is well into the search.
+        EngineProcess engine({"xboard"});
+        engine.Send("xboard\nprotover 2\npost\nsetboard " + kiwipete +
+                    "\nforce\na2a3\nh3g2\nst 10\ngo");
+        ASSERT_FALSE(ReadUntil(engine, "4 ").back().empty()) << c.command;
+        const auto sent = Clock::now();
+        engine.Send(c.command);
+        std::vector<std::string> lines;
+        if (std::string(c.command) == "quit") {
+            // The engine leaves at once.
+            for (std::string line; engine.ReadLine(line, 30000);) lines.push_back(line);
+        } else {
+            engine.Send(std::string(c.then) + "ping 1");
+            lines = ReadUntil(engine, "pong 1");
+            EXPECT_EQ(lines.back(), "pong 1") << c.command;
+        }
+        const auto waited =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent).count();
+        EXPECT_LT(waited, 5000) << c.command;
+        for (const std::string& line : lines) {
+            EXPECT_NE(line.rfind("move ", 0), 0u) << c.command << ": " << line;
+            EXPECT_NE(line.rfind("Illegal move", 0), 0u) << c.command << ": " << line;
+        }
+        engine.Send("quit");
+        EXPECT_EQ(engine.Finish(), 0) << c.command;
+    }
+
+    // Other commands wait for the move, which "?" still asks for at once.
+    EngineProcess engine({"xboard"});
+    engine.Send("xboard\nprotover 2\npost\nsetboard " + kiwipete + "\nst 10\ngo");
+    ASSERT_FALSE(ReadUntil(engine, "4 ").back().empty());
+    engine.Send("ping 1\npost\n?");
+    std::vector<std::string> lines = ReadUntil(engine, "pong 1");
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2].rfind("move ", 0), 0u) << lines[lines.size() - 2];
+    engine.Send("quit");
+    EXPECT_EQ(engine.Finish(), 0);
+}
+
+TEST(XboardVersion2, AfterTheExpectedReplyACommandThatTakesTheMoveAwayStopsTheSearch) {
+    // The engine ponders on the reply it expects; the reply comes, and with it
+    // "force": the search, now on the engine's own move, stops and sends none.
+    EngineProcess engine({"xboard"});
+    engine.Send(std::string("xboard\nprotover 2\nnew\nhard\npost\nst 10\nsetboard ") + kMiddleGame +
+                "\ngo");
+    ASSERT_FALSE(ReadUntil(engine, "4 ").back().empty());
+    engine.Send("?");
+    std::vector<std::string> lines = ReadUntil(engine, "move ");
+    ASSERT_EQ(lines.back().rfind("move ", 0), 0u);
+    std::vector<std::string> game = {lines.back().substr(5)};
+    engine.Send("hint");
+    lines = ReadUntil(engine, "Hint: ");
+    ASSERT_EQ(lines.back().rfind("Hint: ", 0), 0u);
+    game.push_back(lines.back().substr(6));
+    engine.Send(game.back() + "\nforce\nping 1");
+    for (const std::string& line : ReadUntil(engine, "pong 1"))
+        EXPECT_NE(line.rfind("move ", 0), 0u) << line;
+
+    // The reply stays played: the engine's next move is one of that position.
+    engine.Send("go");
+    ASSERT_FALSE(ReadUntil(engine, "4 ").back().empty());
+    engine.Send("?");
+    lines = ReadUntil(engine, "move ");
+    ASSERT_EQ(lines.back().rfind("move ", 0), 0u);
+    game.push_back(lines.back().substr(5));
+    testing::ReplayStart(kMiddleGame);
+    for (const std::string& move : game) EXPECT_TRUE(testing::ReplayMove(move)) << move;
     engine.Send("quit");
     EXPECT_EQ(engine.Finish(), 0);
 }
@@ -303,6 +495,36 @@ TEST(XboardVersion2, AnalysisGoesOnOverTableResizesAndAnswersTheStatusAfterItsEn
     ASSERT_GE(status.size(), 6u);
     EXPECT_EQ(status[3], "2");
     engine.Send("quit");
+    EXPECT_EQ(engine.Finish(), 0);
+}
+
+TEST(XboardVersion2, AnalysisStatusOfANewPositionShowsNothingSearchedYet) {
+    // Each command changes the position analysed; "." right behind it asks
+    // about the new position, which nothing has searched yet.
+    struct Case {
+        const char* command;
+        int moves;  // legal moves in the new position
+    } cases[] = {
+        {"a3a4", 33},  // a move: Black's replies
+        {"undo", 26},  // taken back: the middle game again, after a3a4 was analysed
+        {"setboard 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", 6},
+        {"new", 20},
+    };
+    EngineProcess engine({"xboard"});
+    engine.Send(std::string("xboard\nprotover 2\npost\nsetboard ") + kMiddleGame + "\nanalyze");
+    ASSERT_FALSE(ReadUntil(engine, "3 ").back().empty());
+    for (const Case& c : cases) {
+        engine.Send(std::string(c.command) + "\n.");
+        std::vector<std::string> status = Words(ReadUntil(engine, "stat01: ").back());
+        ASSERT_EQ(status.size(), 6u) << c.command;
+        EXPECT_EQ(status[1], "0") << c.command;  // time
+        EXPECT_EQ(status[2], "0") << c.command;  // nodes
+        EXPECT_EQ(status[3], "0") << c.command;  // depth
+        EXPECT_EQ(status[5], std::to_string(c.moves)) << c.command;
+        // The analysis of the new position follows.
+        ASSERT_FALSE(ReadUntil(engine, "3 ").back().empty()) << c.command;
+    }
+    engine.Send("exit\nquit");
     EXPECT_EQ(engine.Finish(), 0);
 }
 
@@ -418,7 +640,7 @@ TEST(XboardVersion2, AMateFoundAfterTheExpectedReplyEndsNoGameWhenAnotherComes) 
     testing::ReplayStart(kMateInTwo.c_str());
     for (const std::string& move : game) ASSERT_TRUE(testing::ReplayMove(move)) << move;
     EXPECT_TRUE(testing::ReplayGameOver());
-    EXPECT_EQ(ReadUntil(engine, "White mates!").back(), "White mates!");
+    EXPECT_EQ(ReadUntil(engine, "1-0 ").back(), "1-0 {White mates}");
     engine.Send("quit");
     EXPECT_EQ(engine.Finish(), 0);
 }

@@ -30,6 +30,7 @@ enum class Then {
     kNothingMore,     // the messages and the status are the point
     kKeepsGame,       // the game in progress reads the same before and after
     kKeepsGameMoves,  // the same, and the engine then answers with a legal move
+    kKeepsGameNoGo,   // the same, and "go" is refused: the position the GUI sent was not taken
     kMoves,           // the engine answers "go" with a legal move
     kInputEnds,       // standard input ends after the case, inside the game
     kInputEndsMoves,  // the same, and the engine's last move was legal
@@ -160,7 +161,10 @@ const std::vector<HostileCase> kCases = {
     // Tokens far beyond any buffer, and bytes that are not text.
     {"LongWord", Repeat("z", 10000), {"Error (unknown command): zzzz"}},
     {"LongMoveLikeToken", "e2e4" + Repeat("5", 9996), {"Illegal move: e2e45555"}},
-    {"LongSetboardLine", "setboard " + Repeat("p", 10000), {"Error (illegal position): "}},
+    {"LongSetboardLine",
+     "setboard " + Repeat("p", 10000),
+     {"Error (illegal position): "},
+     Then::kKeepsGameNoGo},
     {"BinaryBytes", "\x01\x02\x7f\x80\xfe\xff \x1b[2J", {"Error (unknown command): "}},
     {"NulBytes", "\0\0\0 \0e2e4 e2\0e4"s, {"Illegal move: e2"}},
 
@@ -216,8 +220,14 @@ const std::vector<HostileCase> kCases = {
     {"LevelThreeClockFields", "protover 2\nlevel 40 5:30:10 0", {"Error (unknown command): :10"}},
     {"LevelCutShort", "protover 2\nlevel 40 5", {}},
     {"AnalyzeInForceMode", "protover 2\nforce\nanalyze\n.\nexit", {"stat01: "}},
-    {"ExitOutsideAnalysis", "protover 2\nexit\nexit", {}, Then::kKeepsGameMoves, {"xboard", "-sd", "2"},
-     {}, 0, {"stat01"}},
+    {"ExitOutsideAnalysis",
+     "protover 2\nexit\nexit",
+     {},
+     Then::kKeepsGameMoves,
+     {"xboard", "-sd", "2"},
+     {},
+     0,
+     {"stat01"}},
 
     // Switches with values far out of range, negative, or missing.
     {"FdSwitchFarOutOfRange", "quit", {"MAXDEPTH = 44\n"}, Then::kNothingMore, {"-fd", kHuge}},
@@ -232,25 +242,40 @@ const std::vector<HostileCase> kCases = {
     // Positions no game can reach.
     {"SetboardSeventeenQueens",
      "setboard QQQQQQQQ/QQQQQQQQ/Q7/8/8/8/8/K6k w - -",
-     {"Error (illegal position): White has more than 15 pieces besides the king"}},
+     {"Error (illegal position): White has more than 15 pieces besides the king"},
+     Then::kKeepsGameNoGo},
     {"SetboardNoKing",
      "setboard 8/8/8/8/8/8/8/8 w - -",
-     {"Error (illegal position): White must have exactly one king"}},
+     {"Error (illegal position): White must have exactly one king"},
+     Then::kKeepsGameNoGo},
     {"SetboardTwoWhiteKings",
      "setboard KK6/8/8/8/8/8/8/7k w - -",
-     {"Error (illegal position): White must have exactly one king"}},
+     {"Error (illegal position): White must have exactly one king"},
+     Then::kKeepsGameNoGo},
     {"SetboardTwoBlackKings",
      "setboard 4k3/8/8/8/8/8/8/K3k3 w - -",
-     {"Error (illegal position): Black must have exactly one king"}},
+     {"Error (illegal position): Black must have exactly one king"},
+     Then::kKeepsGameNoGo},
     {"SetboardPawnOnLastRank",
      "setboard P3k3/8/8/8/8/8/8/4K3 w - -",
-     {"Error (illegal position): a pawn stands on the first or last rank"}},
-    {"SetboardEmpty", "setboard", {"Error (illegal position): no position given"}},
-    {"SetboardBlanks", "setboard   \t  ", {"Error (illegal position): no position given"}},
+     {"Error (illegal position): a pawn stands on the first or last rank"},
+     Then::kKeepsGameNoGo},
+    {"SetboardEmpty",
+     "setboard",
+     {"Error (illegal position): no position given"},
+     Then::kKeepsGameNoGo},
+    {"SetboardBlanks",
+     "setboard   \t  ",
+     {"Error (illegal position): no position given"},
+     Then::kKeepsGameNoGo},
     {"SetboardSideNotToMoveInCheck",
      "setboard 4k3/8/8/8/8/8/4R3/4K3 w - -",
-     {"Error (illegal position): the side not to move is in check"}},
-    {"SetboardWords", "setboard hello world", {"Error (illegal position): unexpected character"}},
+     {"Error (illegal position): the side not to move is in check"},
+     Then::kKeepsGameNoGo},
+    {"SetboardWords",
+     "setboard hello world",
+     {"Error (illegal position): unexpected character"},
+     Then::kKeepsGameNoGo},
 
     // Moves that cannot be played in the game's position.
     {"MoveForTheWrongSide", "d7d5", {"Illegal move: d7d5"}},
@@ -451,7 +476,8 @@ class HostileInput : public ::testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostileInput, IsAbsorbed) {
     const HostileCase& c = GetParam();
-    const bool keeps = c.then == Then::kKeepsGame || c.then == Then::kKeepsGameMoves;
+    const bool refusesGo = c.then == Then::kKeepsGameNoGo;
+    const bool keeps = c.then == Then::kKeepsGame || c.then == Then::kKeepsGameMoves || refusesGo;
     const bool ends = c.then == Then::kInputEnds || c.then == Then::kInputEndsMoves;
     const bool moves = c.then == Then::kKeepsGameMoves || c.then == Then::kMoves ||
                        c.then == Then::kInputEndsMoves;
@@ -464,8 +490,8 @@ TEST_P(HostileInput, IsAbsorbed) {
     options.prepare = c.prepare;
     options.timeoutSeconds = 60;
     if (keeps)
-        options.input =
-            OpeningInput() + kProbe + c.input + "\n" + kProbe + (moves ? "go\n" : "") + "quit\n";
+        options.input = OpeningInput() + kProbe + c.input + "\n" + kProbe +
+                        (moves || refusesGo ? "go\n" : "") + "quit\n";
     else if (ends)
         options.input = OpeningInput() + c.input;
     else
@@ -504,6 +530,12 @@ TEST_P(HostileInput, IsAbsorbed) {
         }
         for (const std::string& m : c.playedBefore) ASSERT_TRUE(testing::ReplayMove(m));
         EXPECT_TRUE(testing::ReplayMove(move)) << "illegal move " << move;
+    }
+
+    // 5. Or, from a position the GUI sent and the engine refused, none.
+    if (refusesGo) {
+        EXPECT_EQ(LastMove(run.out), "") << run.out;
+        EXPECT_NE(run.out.find("Error (illegal position): go\n"), std::string::npos) << run.out;
     }
 
     // 6. Nothing written but the engine's logs beside what the case put there.

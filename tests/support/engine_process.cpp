@@ -1,5 +1,6 @@
 #include "engine_process.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,11 +27,22 @@ EngineProcess::EngineProcess(const std::vector<std::string>& args) {
     fromEngine_ = child.fromChild;
 }
 
+EngineProcess::EngineProcess(const std::vector<std::string>& args, const std::string& directory,
+                             const std::string& errorFile)
+    : dir_(directory), ownsDir_(false) {
+    int err = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    process::PipedChild child = process::SpawnPiped(VELMORANT_BINARY, args, dir_, err);
+    if (err >= 0) close(err);
+    pid_ = child.pid;
+    toEngine_ = child.toChild;
+    fromEngine_ = child.fromChild;
+}
+
 EngineProcess::~EngineProcess() {
     process::Kill(pid_);
     if (toEngine_ >= 0) close(toEngine_);
     if (fromEngine_ >= 0) close(fromEngine_);
-    if (!dir_.empty()) fs::remove_all(dir_);
+    if (ownsDir_ && !dir_.empty()) fs::remove_all(dir_);
 }
 
 void EngineProcess::Send(const std::string& line) {

@@ -12,6 +12,11 @@ public:
     // Starts the built engine in a fresh temporary directory holding the
     // shipped book.
     explicit EngineProcess(const std::vector<std::string>& args);
+    // Starts the built engine in `directory`, which it neither fills nor
+    // removes (several may share one), its standard error written to the
+    // file `errorFile`.
+    EngineProcess(const std::vector<std::string>& args, const std::string& directory,
+                  const std::string& errorFile);
     ~EngineProcess();
     EngineProcess(const EngineProcess&) = delete;
     EngineProcess& operator=(const EngineProcess&) = delete;
@@ -21,6 +26,8 @@ public:
     bool ReadLine(std::string& line, int timeoutMs = 30000);
     // Closes the engine's input and waits for it; returns the exit status.
     int Finish(int timeoutMs = 30000);
+    // The process id, while it runs.
+    int Pid() const { return pid_; }
 
 private:
     int pid_ = -1;
@@ -28,6 +35,7 @@ private:
     int fromEngine_ = -1;
     std::string pending_;
     std::string dir_;
+    bool ownsDir_ = true;  // dir_ is the process's own, removed with it
 };
 
 }  // namespace velmorant::testing

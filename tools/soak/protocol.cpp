@@ -69,9 +69,21 @@ bool MateInOne() {
     return false;
 }
 
+bool WhiteClaims(const std::string& claim) {
+    return claim == "White mates!" || claim.rfind("1-0", 0) == 0;
+}
+
+bool BlackClaims(const std::string& claim) {
+    return claim == "Black mates!" || claim.rfind("0-1", 0) == 0;
+}
+
+std::string ClaimedMate(const std::string& claim) {
+    return WhiteClaims(claim) ? "1-0 {White mates}" : "0-1 {Black mates}";
+}
+
 bool ClaimHolds(const std::string& claim, const std::string& result) {
-    const bool whiteClaims = claim == "White mates!" || claim.rfind("1-0", 0) == 0;
-    const bool blackClaims = claim == "Black mates!" || claim.rfind("0-1", 0) == 0;
+    const bool whiteClaims = WhiteClaims(claim);
+    const bool blackClaims = BlackClaims(claim);
     if (result.empty())
         return (whiteClaims && SideToMove == kWhite) || (blackClaims && SideToMove == kBlack)
                    ? MateInOne()

@@ -67,6 +67,14 @@ bool MateInOne();
 // side to move; a draw claim needs a draw.
 bool ClaimHolds(const std::string& claim, const std::string& result);
 
+// Whether an announced result gives the game to White or to Black: the
+// console's "White mates!" or a GUI's "1-0 {White mates}".
+bool WhiteClaims(const std::string& claim);
+bool BlackClaims(const std::string& claim);
+
+// The result of a mate claimed before the referee has seen the mating move.
+std::string ClaimedMate(const std::string& claim);
+
 enum class Answer { kMove, kClaim, kRejected, kResign, kHang, kCrash };
 
 // Reads an engine's lines until its move, a result it announces, its
