@@ -427,7 +427,7 @@ bool Position::IsPseudoLegal(Move m) const {
     return true;
 }
 
-bool Position::IsLegal(Move m) const {
+bool Position::IsLegalKingMove(Move m) const {
     const Color us = sideToMove_, them = ~us;
     const Square from = m.From(), to = m.To();
     const Square ksq = KingSquare(us);
@@ -450,10 +450,7 @@ bool Position::IsLegal(Move m) const {
 
     // 3. The king may not step onto an attacked square, looking through the
     // square it leaves.
-    if (from == ksq) return !(AttackersTo(to, Pieces() ^ SquareBB(from)) & Pieces(them));
-
-    // 4. Any other piece may leave its square unless pinned off its line.
-    return !(Pinned() & SquareBB(from)) || Aligned(from, to, ksq);
+    return !(AttackersTo(to, Pieces() ^ SquareBB(from)) & Pieces(them));
 }
 
 // ---------------------------------------------------------------------------

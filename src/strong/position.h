@@ -175,8 +175,17 @@ public:
     // side to move, out of check when in check): a table move or a killer
     // is tested so before it is played.
     bool IsPseudoLegal(Move m) const;
-    // Whether a pseudo-legal move leaves its own king safe.
-    bool IsLegal(Move m) const;
+    // Whether a pseudo-legal move leaves its own king safe. Most moves are
+    // settled here by the pins alone; the king's moves, castling and en
+    // passant look at the attacks.
+    bool IsLegal(Move m) const {
+        const Square from = m.From();
+        if (m.Type() == Move::kNormal || m.Type() == Move::kPromotion) {
+            const Square ksq = KingSquare(sideToMove_);
+            if (from != ksq) return !(Pinned() & SquareBB(from)) || Aligned(from, m.To(), ksq);
+        }
+        return IsLegalKingMove(m);
+    }
 
     // Plays a pseudo-legal, legal move; UndoMove takes it back.
     void DoMove(Move m);
@@ -207,6 +216,8 @@ private:
     void RemovePiece(int sq);
     void MovePiece(int from, int to);
 
+    // IsLegal for the moves of the king, castling among them, and en passant.
+    bool IsLegalKingMove(Move m) const;
     void Clear();
     void SetCheckInfo();
     void DropOldStates();

@@ -130,7 +130,9 @@ public:
         kCastling = 3 << 14,
     };
 
-    constexpr Move() = default;
+    // Left unset, as the move lists are filled before they are read; Move{}
+    // and Move::None() are the empty move.
+    Move() = default;
     constexpr explicit Move(std::uint16_t raw) : raw_(raw) {}
     constexpr Move(int from, int to, Kind kind = kNormal, PieceType promotion = kKnight)
         : raw_(std::uint16_t(kind | ((promotion - kKnight) << 12) | (to << 6) | from)) {}
@@ -146,11 +148,11 @@ public:
     constexpr bool operator==(const Move&) const = default;
     constexpr explicit operator bool() const { return raw_ != 0; }
 
-    static constexpr Move None() { return Move(); }
+    static constexpr Move None() { return Move(std::uint16_t(0)); }
     static constexpr Move Null() { return Move(std::uint16_t(65)); }  // b1 to b1
 
 private:
-    std::uint16_t raw_ = 0;
+    std::uint16_t raw_;
 };
 
 // ---------------------------------------------------------------------------
