@@ -200,7 +200,19 @@ std::uint64_t Perft(Position& pos, int depth) {
     ScoredMove* end = Generate<kGenAll>(pos, moves);
     std::uint64_t leaves = 0;
     if (depth == 1) {
-        for (ScoredMove* m = moves; m != end; ++m) leaves += pos.IsLegal(m->move);
+        // The legality test of IsLegal, with what it reads of the position
+        // read once: the pins settle every move but the king's and en
+        // passant.
+        const Square ksq = pos.KingSquare(pos.SideToMove());
+        const Bitboard pinned = pos.Pinned();
+        for (ScoredMove* m = moves; m != end; ++m) {
+            const Move move = m->move;
+            const Square from = move.From();
+            if (from == ksq || move.Type() == Move::kEnPassant)
+                leaves += pos.IsLegal(move);
+            else
+                leaves += !(pinned & SquareBB(from)) || Aligned(from, move.To(), ksq);
+        }
         return leaves;
     }
     for (ScoredMove* m = moves; m != end; ++m) {
