@@ -293,7 +293,7 @@ bool Position::PlayGameMove(std::string_view text) {
     const Move m = ParseMove(text);
     if (!m) return false;
     DoMove(m);
-    if (stateIndex_ >= kMaxGameHistory) DropOldStates();
+    TrimHistory();
     return true;
 }
 
@@ -456,6 +456,15 @@ bool Position::IsLegalKingMove(Move m) const {
 // ---------------------------------------------------------------------------
 // Making moves
 // ---------------------------------------------------------------------------
+
+Key Position::KeyAfter(Move m) const {
+    const Square from = m.From(), to = m.To();
+    const Piece pc = PieceOn(from), taken = PieceOn(to);
+    Key key = key_ ^ kZobrist.side ^ kZobrist.psq[pc][from] ^ kZobrist.psq[pc][to];
+    if (taken != kNoPiece) key ^= kZobrist.psq[taken][to];
+    if (EpSquare() != kNoSquare) key ^= kZobrist.enPassant[FileOf(EpSquare())];
+    return key;
+}
 
 void Position::DoMove(Move m) {
     assert(stateIndex_ + 1 < kStateCapacity);

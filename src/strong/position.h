@@ -115,6 +115,12 @@ public:
     // Plays a move of the game given in coordinate notation (e2e4, e7e8q,
     // e1g1), if it is legal; returns whether it was.
     bool PlayGameMove(std::string_view text);
+    // Drops the game positions that can no longer repeat once the stack
+    // holds more than kMaxGameHistory of them, so that a search always has
+    // kMaxPly states of room. PlayGameMove does this after every move.
+    void TrimHistory() {
+        if (stateIndex_ >= kMaxGameHistory) DropOldStates();
+    }
     // The legal move written in coordinate notation, or Move::None().
     Move ParseMove(std::string_view text) const;
 
@@ -186,6 +192,12 @@ public:
         }
         return IsLegalKingMove(m);
     }
+
+    // The key after a move, as far as the moving and the taken piece change
+    // it (castling's rook, promotions, rights and en passant left out):
+    // enough to start loading the child's table entry before the move is
+    // made.
+    Key KeyAfter(Move m) const;
 
     // Plays a pseudo-legal, legal move; UndoMove takes it back.
     void DoMove(Move m);

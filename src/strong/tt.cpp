@@ -3,6 +3,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace velmorant::strong {
 
 namespace {
@@ -38,6 +42,9 @@ Bound BoundOf(std::uint64_t data) {
 
 constexpr auto kRelaxed = std::memory_order_relaxed;
 
+// The size of a large page on x86-64.
+constexpr std::size_t kPageAlignment = 2 * 1024 * 1024;
+
 }  // namespace
 
 TranspositionTable::TranspositionTable(std::size_t megabytes) {
@@ -45,16 +52,22 @@ TranspositionTable::TranspositionTable(std::size_t megabytes) {
 }
 
 TranspositionTable::~TranspositionTable() {
-    ::operator delete[](clusters_, std::align_val_t(alignof(Cluster)));
+    ::operator delete[](clusters_, std::align_val_t(kPageAlignment));
 }
 
 bool TranspositionTable::Resize(std::size_t megabytes) {
     if (megabytes < 1) megabytes = 1;
     const std::size_t count = megabytes * 1024 * 1024 / sizeof(Cluster);
-    Cluster* clusters = static_cast<Cluster*>(::operator new[](
-        count * sizeof(Cluster), std::align_val_t(alignof(Cluster)), std::nothrow));
+    const std::size_t bytes = count * sizeof(Cluster);
+    // Aligned to large pages and asked to be backed by them where the
+    // system can: a probe then seldom misses the address translation cache.
+    Cluster* clusters = static_cast<Cluster*>(
+        ::operator new[](bytes, std::align_val_t(kPageAlignment), std::nothrow));
     if (!clusters) return false;
-    ::operator delete[](clusters_, std::align_val_t(alignof(Cluster)));
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    madvise(clusters, bytes, MADV_HUGEPAGE);
+#endif
+    ::operator delete[](clusters_, std::align_val_t(kPageAlignment));
     clusters_ = clusters;
     clusterCount_ = count;
     megabytes_ = megabytes;
