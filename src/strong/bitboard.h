@@ -37,12 +37,14 @@ constexpr Bitboard SquareBB(int sq) {
 inline int PopCount(Bitboard b) {
     return std::popcount(b);
 }
-// The lowest square of a set that is not empty.
+// The lowest and the highest square of a set that is not empty. (The
+// builtins leave an empty set undefined, so the compiler knows the square
+// is on the board.)
 inline Square Lsb(Bitboard b) {
-    return Square(std::countr_zero(b));
+    return Square(__builtin_ctzll(b));
 }
 inline Square Msb(Bitboard b) {
-    return Square(63 - std::countl_zero(b));
+    return Square(63 - __builtin_clzll(b));
 }
 // Takes the lowest square out of a set that is not empty and returns it.
 inline Square PopLsb(Bitboard& b) {
