@@ -113,13 +113,15 @@ SearchResult Search::Run(const Position& root, const Limits& limits, SearchListe
     table_.NewSearch();
     budget_ = PlanTime(limits, pos_.SideToMove());
 
-    // 2. The legal root moves (those named, when some are).
+    // 2. The legal root moves: those named, when some legal ones are.
     rootMoves_.clear();
-    for (const ScoredMove& m : MoveList(pos_)) {
-        const auto& only = limits.searchMoves;
-        if (only.empty() || std::find(only.begin(), only.end(), m.move) != only.end())
+    const MoveList legal(pos_);
+    const auto& only = limits.searchMoves;
+    for (const ScoredMove& m : legal)
+        if (std::find(only.begin(), only.end(), m.move) != only.end())
             rootMoves_.push_back({m.move, -kInfinite});
-    }
+    if (rootMoves_.empty())
+        for (const ScoredMove& m : legal) rootMoves_.push_back({m.move, -kInfinite});
     SearchResult result{};
     result.best = result.ponder = Move::None();
     result.score = rootMoves_.empty() && pos_.InCheck() ? MatedIn(0) : kDraw;

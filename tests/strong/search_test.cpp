@@ -240,6 +240,23 @@ TEST_F(StrongSearch, StopsAtTheNodeLimitAndWhenToldTo) {
     EXPECT_EQ(result.bestMove, "f7h6");
 }
 
+// "searchmoves": only the moves named are searched, unless none of them
+// is legal.
+TEST_F(StrongSearch, SearchesOnlyTheRootMovesNamed) {
+    const char* fen = "4k3/pp6/8/1N1q4/8/8/PP6/4K3 w - - 0 1";
+    Position pos;
+    ASSERT_TRUE(pos.SetFen(fen));
+    Recorder recorder;
+    Limits limits = Depth(4);
+    limits.searchMoves = {pos.ParseMove("a2a3"), pos.ParseMove("b2b4")};
+    SearchResult result = Run(pos, limits, &recorder);
+    EXPECT_TRUE(result.bestMove == "a2a3" || result.bestMove == "b2b4") << result.bestMove;
+    EXPECT_EQ(recorder.currMoves.size(), 8u);
+    limits.searchMoves = {Move(kE2, kE4)};
+    result = Run(pos, limits);
+    EXPECT_EQ(result.bestMove, "b5c7");
+}
+
 // Pondering, the clock does not run: a move time long spent does not end
 // the search before the ponder hit; after it, the search ends.
 TEST_F(StrongSearch, PondersUntilThePonderHit) {
