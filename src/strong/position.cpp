@@ -279,9 +279,8 @@ std::string Position::Fen() const {
     return fen;
 }
 
-// The state of a game FEN-loaded position whose stack was cleared on a
-// refused FEN stays the starting position's; a refused move leaves the game
-// where it stopped.
+// A refused FEN leaves the position as it was; a refused move leaves the
+// game at the position before it.
 bool Position::SetGame(std::string_view fen, const std::vector<std::string>& moves) {
     if (!SetFen(fen == "startpos" ? std::string_view(kStartFen) : fen)) return false;
     for (const std::string& text : moves)

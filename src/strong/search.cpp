@@ -128,18 +128,27 @@ SearchResult Search::Run(const Position& root, const Limits& limits, SearchListe
 
     // 3. Deeper and deeper, until a limit says enough.
     const int maxDepth = limits.depth > 0 ? std::min(limits.depth, kMaxPly - 1) : kMaxPly - 1;
+    Move reported = Move::None();  // the first move of the line last reported
     for (int depth = 1; depth <= maxDepth && !rootMoves_.empty(); depth++) {
         rootDepth_ = depth;
         selDepth_ = 0;
         const int score = SearchRoot(depth, -kInfinite, kInfinite);
 
         // A stopped iteration leaves its best move at the front of the
-        // root moves (the first it searched is the last iteration's best),
-        // but its score is no full result.
-        if (stop_.load(std::memory_order_relaxed)) break;
+        // root moves (the first it searched is the last iteration's best).
+        // When it found a better one, its line is reported as the
+        // iteration's last word, with that move's score.
+        if (stop_.load(std::memory_order_relaxed)) {
+            if (rootPvLength_ && rootPv_[0] != reported) {
+                result.score = rootMoves_[0].score;
+                ReportIteration(depth, result.score);
+            }
+            break;
+        }
         result.score = score;
         result.depth = depth;
         ReportIteration(depth, score);
+        reported = rootPv_[0];
 
         if (limits.mate > 0 && MateMoves(score) > 0 && MateMoves(score) <= limits.mate) break;
         const bool clockRuns = !pondering_.load(std::memory_order_relaxed);

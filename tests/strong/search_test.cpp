@@ -222,6 +222,15 @@ TEST_F(StrongSearch, StopsAtTheNodeLimitAndWhenToldTo) {
     ASSERT_TRUE(pos.SetFen(fen));
     EXPECT_TRUE(MoveList(pos).Contains(result.best));
 
+    // However an iteration is cut short, the last line reported starts
+    // with the move played.
+    for (std::uint64_t nodes = 5000; nodes <= 200000; nodes += 15000) {
+        Recorder lines;
+        result = Run(pos, Nodes(nodes), &lines);
+        ASSERT_FALSE(lines.iterations.empty());
+        EXPECT_EQ(lines.iterations.back().pv[0], result.bestMove) << nodes << " nodes";
+    }
+
     // Told to stop by the listener, it stops at that poll with a legal move.
     Recorder recorder;
     recorder.stopAt = 20;
