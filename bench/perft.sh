@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Perft speed: runs the reference positions to their deepest published depth
-# on a Release build and prints nodes, seconds and nodes per second for each,
-# checking every count against its known value.
+# on a Release build, with the classical core and with the strong core, and
+# prints nodes, seconds and nodes per second for each, checking every count
+# against its known value. Both cores play every move but those of the last
+# half-move, which they count with a legality test.
 #
 # usage: bench/perft.sh [build-dir]   (default: build-release beside this script's repo)
 set -euo pipefail
@@ -23,15 +25,19 @@ positions=(
 )
 
 status=0
-printf "%-10s %5s %12s %8s %14s  %s\n" position depth nodes seconds "nodes/second" check
+printf "%-10s %-9s %5s %12s %8s %14s  %s\n" position core depth nodes seconds "nodes/second" check
 for entry in "${positions[@]}"; do
   IFS='|' read -r name fen depth expected <<<"$entry"
-  out="$("$build/perft" "$fen" "$depth")"
-  nodes="$(sed -n 's/^Nodes searched: //p' <<<"$out")"
-  seconds="$(sed -n 's/^Time: \([0-9.]*\) s, .*/\1/p' <<<"$out")"
-  speed="$(sed -n 's/^Time: .* s, \([0-9]*\) nodes per second/\1/p' <<<"$out")"
-  check=ok
-  if [[ "$nodes" != "$expected" ]]; then check="WRONG (expected $expected)"; status=1; fi
-  printf "%-10s %5s %12s %8s %14s  %s\n" "$name" "$depth" "$nodes" "$seconds" "$speed" "$check"
+  for core in classical strong; do
+    flag=()
+    if [[ "$core" == strong ]]; then flag=(-strong); fi
+    out="$("$build/perft" "${flag[@]}" "$fen" "$depth")"
+    nodes="$(sed -n 's/^Nodes searched: //p' <<<"$out")"
+    seconds="$(sed -n 's/^Time: \([0-9.]*\) s, .*/\1/p' <<<"$out")"
+    speed="$(sed -n 's/^Time: .* s, \([0-9]*\) nodes per second/\1/p' <<<"$out")"
+    check=ok
+    if [[ "$nodes" != "$expected" ]]; then check="WRONG (expected $expected)"; status=1; fi
+    printf "%-10s %-9s %5s %12s %8s %14s  %s\n" "$name" "$core" "$depth" "$nodes" "$seconds" "$speed" "$check"
+  done
 done
 exit $status

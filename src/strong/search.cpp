@@ -1,0 +1,462 @@
+#include "strong/search.h"
+
+#include <algorithm>
+#include <cstring>
+#include <thread>
+
+#include "strong/evaluate.h"
+
+namespace velmorant::strong {
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Constants
+// ---------------------------------------------------------------------------
+
+// Moves a game is expected to last from here when the time control does
+// not say: the clock is shared out over this many.
+constexpr int kDefaultMovesToGo = 35;
+constexpr int kMaxMovesToGo = 50;
+
+// Depth of the entries the quiescence search stores.
+constexpr int kQuiescenceDepth = 0;
+
+// Quiet moves remembered at a node, to lower their history when another
+// quiet move cuts off.
+constexpr int kMaxQuietsTried = 64;
+
+int HistoryBonus(int depth) {
+    return std::min(16 * depth * depth, 4096);
+}
+
+}  // namespace
+
+int MateMoves(int score) {
+    if (score >= kMateInMaxPly) return (kMate - score + 1) / 2;
+    if (score <= -kMateInMaxPly) return -(kMate + score) / 2;
+    return 0;
+}
+
+Search::Search(TranspositionTable& table) : table_(table) {
+    ClearHistory();
+}
+
+void Search::ClearHistory() {
+    std::memset(&history_, 0, sizeof history_);
+    std::memset(killers_, 0, sizeof killers_);
+}
+
+// ---------------------------------------------------------------------------
+// Time
+// ---------------------------------------------------------------------------
+
+std::int64_t Search::Elapsed() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start_).count();
+}
+
+// A fixed move time is used in full. A clock is shared over the moves to
+// the next control (or a game's expected rest), with the increments to
+// come and twice the overhead kept back: half a share is the soft limit,
+// and the hard limit lets a move run to four shares but never beyond three
+// quarters of the clock (all of it, less the overhead, for the last move
+// of a control).
+TimeBudget PlanTime(const Limits& limits, Color us) {
+    TimeBudget budget;
+    if (limits.infinite) return budget;
+    const std::int64_t overhead = std::max<std::int64_t>(0, limits.moveOverhead);
+    if (limits.movetime > 0) {
+        budget.soft = budget.hard = std::max<std::int64_t>(1, limits.movetime - overhead);
+        return budget;
+    }
+    const std::int64_t time = limits.time[us];
+    if (time <= 0) return budget;
+    const std::int64_t inc = std::max<std::int64_t>(0, limits.inc[us]);
+    const int movesToGo =
+        limits.movesToGo > 0 ? std::min(limits.movesToGo, kMaxMovesToGo) : kDefaultMovesToGo;
+
+    const std::int64_t safe = std::max<std::int64_t>(1, time - overhead);
+    const std::int64_t pool =
+        std::max<std::int64_t>(1, time + inc * (movesToGo - 1) - 2 * overhead);
+    const std::int64_t share = std::min(pool / movesToGo, safe);
+    const std::int64_t maximum = movesToGo == 1 ? safe : std::min(4 * share, safe * 3 / 4);
+    budget.hard = std::min(std::max<std::int64_t>(1, std::max(share, maximum)), safe);
+    budget.soft = std::max<std::int64_t>(1, share / 2);
+    return budget;
+}
+
+void Search::Poll() {
+    if (listener_ && listener_->Interrupted()) Stop();
+    if (budget_.hard && rootDepth_ > 1 && !pondering_.load(std::memory_order_relaxed) &&
+        Elapsed() >= budget_.hard)
+        Stop();
+}
+
+// ---------------------------------------------------------------------------
+// Iterative deepening
+// ---------------------------------------------------------------------------
+
+SearchResult Search::Run(const Position& root, const Limits& limits, SearchListener* listener) {
+    // 1. The search's own copy of the root, its limits, cleared counters.
+    pos_ = root;
+    pos_.TrimHistory();
+    limits_ = limits;
+    listener_ = listener;
+    stop_.store(false, std::memory_order_relaxed);
+    pondering_.store(limits.ponder, std::memory_order_relaxed);
+    start_ = Clock::now();
+    nodes_ = 0;
+    selDepth_ = 0;
+    rootDepth_ = 0;
+    rootPvLength_ = 0;
+    std::memset(killers_, 0, sizeof killers_);
+    table_.NewSearch();
+    budget_ = PlanTime(limits, pos_.SideToMove());
+
+    // 2. The legal root moves: those named, when some legal ones are.
+    rootMoves_.clear();
+    const MoveList legal(pos_);
+    const auto& only = limits.searchMoves;
+    for (const ScoredMove& m : legal)
+        if (std::find(only.begin(), only.end(), m.move) != only.end())
+            rootMoves_.push_back({m.move, -kInfinite});
+    if (rootMoves_.empty())
+        for (const ScoredMove& m : legal) rootMoves_.push_back({m.move, -kInfinite});
+    SearchResult result{};
+    result.best = result.ponder = Move::None();
+    result.score = rootMoves_.empty() && pos_.InCheck() ? MatedIn(0) : kDraw;
+
+    // 3. Deeper and deeper, until a limit says enough.
+    const int maxDepth = limits.depth > 0 ? std::min(limits.depth, kMaxPly - 1) : kMaxPly - 1;
+    Move reported = Move::None();  // the first move of the line last reported
+    for (int depth = 1; depth <= maxDepth && !rootMoves_.empty(); depth++) {
+        rootDepth_ = depth;
+        selDepth_ = 0;
+        const int score = SearchRoot(depth, -kInfinite, kInfinite);
+
+        // A stopped iteration leaves its best move at the front of the
+        // root moves (the first it searched is the last iteration's best).
+        // When it found a better one, its line is reported as the
+        // iteration's last word, with that move's score.
+        if (stop_.load(std::memory_order_relaxed)) {
+            if (rootPvLength_ && rootPv_[0] != reported) {
+                result.score = rootMoves_[0].score;
+                ReportIteration(depth, result.score);
+            }
+            break;
+        }
+        result.score = score;
+        result.depth = depth;
+        ReportIteration(depth, score);
+        reported = rootPv_[0];
+
+        if (limits.mate > 0 && MateMoves(score) > 0 && MateMoves(score) <= limits.mate) break;
+        const bool clockRuns = !pondering_.load(std::memory_order_relaxed);
+        if (clockRuns && budget_.soft && Elapsed() >= budget_.soft) break;
+        if (clockRuns && budget_.soft && rootMoves_.size() == 1) break;
+    }
+
+    // 4. Searching until stopped, or pondering, no move may be given before
+    // the word comes.
+    while (!stop_.load(std::memory_order_relaxed) &&
+           (limits.infinite || pondering_.load(std::memory_order_relaxed))) {
+        if (listener_ && listener_->Interrupted()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    // 5. The best move, and the reply expected: the line's second move, or
+    // the table's move after the best.
+    if (!rootMoves_.empty()) {
+        result.best = rootMoves_[0].move;
+        if (rootPvLength_ >= 2 && rootPv_[0] == result.best) {
+            result.ponder = rootPv_[1];
+        } else {
+            pos_.DoMove(result.best);
+            TTData entry;
+            if (table_.Probe(pos_.GetKey(), entry) && pos_.IsPseudoLegal(entry.move) &&
+                pos_.IsLegal(entry.move))
+                result.ponder = entry.move;
+            pos_.UndoMove(result.best);
+        }
+    }
+    result.bestMove = MoveToUci(result.best);
+    result.ponderMove = result.ponder ? MoveToUci(result.ponder) : "";
+    result.mate = MateMoves(result.score);
+    result.nodes = nodes_;
+    result.time = Elapsed();
+    return result;
+}
+
+void Search::ReportIteration(int depth, int score) {
+    if (!listener_) return;
+    IterationInfo info;
+    info.depth = depth;
+    info.selDepth = selDepth_;
+    info.score = score;
+    info.mate = MateMoves(score);
+    info.nodes = nodes_;
+    info.time = Elapsed();
+    info.nps = nodes_ * 1000 / std::uint64_t(std::max<std::int64_t>(1, info.time));
+    info.hashFull = table_.HashFull();
+    for (int i = 0; i < rootPvLength_; i++) info.pv.push_back(MoveToUci(rootPv_[i]));
+    listener_->OnIteration(info);
+}
+
+// ---------------------------------------------------------------------------
+// Root
+// ---------------------------------------------------------------------------
+
+// Searches every root move, the last iteration's best first with the full
+// window and the others with a null window, again with the full one when
+// they beat the best. A new best goes to the front of the root moves at
+// once, so that a search stopped halfway keeps the best found.
+int Search::SearchRoot(int depth, int alpha, int beta) {
+    nodes_++;
+    pvLength_[0] = 0;
+    int best = -kInfinite;
+    for (std::size_t i = 0; i < rootMoves_.size(); i++) {
+        const Move m = rootMoves_[i].move;
+        if (listener_) listener_->OnCurrMove({depth, MoveToUci(m), int(i + 1), nodes_, Elapsed()});
+
+        pos_.DoMove(m);
+        const int newDepth = depth - 1 + (pos_.InCheck() ? 1 : 0);
+        int score;
+        if (i == 0) {
+            score = -AlphaBeta(-beta, -alpha, newDepth, 1, true);
+        } else {
+            score = -AlphaBeta(-alpha - 1, -alpha, newDepth, 1, true);
+            if (score > alpha && score < beta && !stop_.load(std::memory_order_relaxed))
+                score = -AlphaBeta(-beta, -alpha, newDepth, 1, true);
+        }
+        pos_.UndoMove(m);
+        if (stop_.load(std::memory_order_relaxed)) break;
+
+        rootMoves_[i].score = score;
+        best = std::max(best, score);
+        if (score > alpha) {
+            alpha = score;
+            UpdatePv(0, m);
+            rootPvLength_ = pvLength_[0];
+            std::copy(pv_[0], pv_[0] + rootPvLength_, rootPv_);
+            std::rotate(rootMoves_.begin(), rootMoves_.begin() + long(i),
+                        rootMoves_.begin() + long(i) + 1);
+        }
+    }
+    return best;
+}
+
+// ---------------------------------------------------------------------------
+// Principal search
+// ---------------------------------------------------------------------------
+
+int Search::AlphaBeta(int alpha, int beta, int depth, int ply, bool nullAllowed) {
+    // Step 1. At the horizon the quiescence search takes over.
+    if (depth <= 0) return Quiesce(alpha, beta, ply);
+
+    // Step 2. The node: counted, the clock looked at now and then.
+    const bool pvNode = beta - alpha > 1;
+    pvLength_[ply] = 0;
+    nodes_++;
+    if (limits_.nodes && nodes_ >= limits_.nodes && rootDepth_ > 1) Stop();
+    if (nodes_ % kPollInterval == 0) Poll();
+    if (stop_.load(std::memory_order_relaxed)) return 0;
+    selDepth_ = std::max(selDepth_, ply);
+
+    // Step 3. Draws, and the end of the ply stack. A hundred half-moves
+    // without a capture or pawn move draw, unless the last one mated.
+    const bool inCheck = pos_.InCheck();
+    if (pos_.IsRepetition()) return kDraw;
+    if (pos_.IsFiftyMoveDraw() && (!inCheck || HasLegalMove(pos_))) return kDraw;
+    if (ply >= kMaxPly - 1) return inCheck ? kDraw : Evaluate(pos_);
+
+    // Step 4. Mate-distance pruning: no line from here can mate sooner than
+    // a mate already found nearer the root.
+    alpha = std::max(alpha, MatedIn(ply));
+    beta = std::min(beta, MateIn(ply + 1));
+    if (alpha >= beta) return alpha;
+
+    // Step 5. The table: its move goes first; away from the principal
+    // variation a deep enough result ends the node.
+    const Key key = pos_.GetKey();
+    TTData entry;
+    const bool hit = table_.Probe(key, entry);
+    const Move ttMove = hit ? entry.move : Move::None();
+    if (hit && !pvNode && entry.depth >= depth) {
+        const int ttScore = ScoreFromTT(entry.score, ply);
+        if ((entry.bound & kBoundLower && ttScore >= beta) ||
+            (entry.bound & kBoundUpper && ttScore <= alpha))
+            return ttScore;
+    }
+
+    // Step 6. The static evaluation, not in check.
+    int staticEval = kNoValue;
+    if (!inCheck) staticEval = hit && entry.eval != kNoValue ? entry.eval : Evaluate(pos_);
+
+    // Step 7. Null move: if passing still holds beta, the node will. Not in
+    // check, not where only pawns are left to move (zugzwang), not twice in
+    // a row.
+    if (!pvNode && !inCheck && nullAllowed && depth >= 2 && staticEval >= beta &&
+        beta > -kMateInMaxPly && beta < kMateInMaxPly &&
+        pos_.HasNonPawnMaterial(pos_.SideToMove())) {
+        const int reduction = depth >= 6 ? 3 : 2;
+        pos_.DoNullMove();
+        const int score = -AlphaBeta(-beta, -beta + 1, depth - 1 - reduction, ply + 1, false);
+        pos_.UndoNullMove();
+        if (stop_.load(std::memory_order_relaxed)) return 0;
+        if (score >= beta) return score >= kMateInMaxPly ? beta : score;
+    }
+
+    // Step 8. The moves, in the picker's order: principal variation search
+    // with a null window after the first, the check extension.
+    MovePicker picker(pos_, ttMove, killers_[ply], history_);
+    Move quietsTried[kMaxQuietsTried];
+    int quietCount = 0, moveCount = 0;
+    int best = -kInfinite;
+    Move bestMove = Move::None();
+    for (Move m; (m = picker.Next());) {
+        if (!pos_.IsLegal(m)) continue;
+        moveCount++;
+        const bool quiet = !pos_.IsTactical(m);
+
+        table_.Prefetch(pos_.KeyAfter(m));
+        pos_.DoMove(m);
+        const int newDepth = depth - 1 + (pos_.InCheck() ? 1 : 0);
+        int score;
+        if (moveCount == 1) {
+            score = -AlphaBeta(-beta, -alpha, newDepth, ply + 1, true);
+        } else {
+            score = -AlphaBeta(-alpha - 1, -alpha, newDepth, ply + 1, true);
+            if (score > alpha && score < beta)
+                score = -AlphaBeta(-beta, -alpha, newDepth, ply + 1, true);
+        }
+        pos_.UndoMove(m);
+        if (stop_.load(std::memory_order_relaxed)) return 0;
+
+        if (score > best) {
+            best = score;
+            if (score > alpha) {
+                bestMove = m;
+                alpha = score;
+                if (pvNode) UpdatePv(ply, m);
+                if (alpha >= beta) break;
+            }
+        }
+        if (quiet && quietCount < kMaxQuietsTried) quietsTried[quietCount++] = m;
+    }
+
+    // Step 9. No legal move: mated, or stalemate.
+    if (moveCount == 0) return inCheck ? MatedIn(ply) : kDraw;
+
+    // Step 10. A quiet move that cut off becomes a killer and gains
+    // history; the quiet moves tried before it lose some.
+    if (best >= beta && !pos_.IsTactical(bestMove))
+        UpdateQuietStats(ply, depth, bestMove, quietsTried, quietCount);
+
+    // Step 11. The result into the table.
+    const Bound bound = best >= beta                ? kBoundLower
+                        : pvNode && bestMove.IsOk() ? kBoundExact
+                                                    : kBoundUpper;
+    table_.Store(key, bestMove, ScoreToTT(best, ply), staticEval, depth, bound);
+    return best;
+}
+
+// ---------------------------------------------------------------------------
+// Quiescence search
+// ---------------------------------------------------------------------------
+
+// Captures and queen promotions on top of the static evaluation, which the
+// side to move may accept by standing pat; in check every evasion, and no
+// standing pat.
+int Search::Quiesce(int alpha, int beta, int ply) {
+    // Step 1. The node.
+    const bool pvNode = beta - alpha > 1;
+    pvLength_[ply] = 0;
+    nodes_++;
+    if (limits_.nodes && nodes_ >= limits_.nodes && rootDepth_ > 1) Stop();
+    if (nodes_ % kPollInterval == 0) Poll();
+    if (stop_.load(std::memory_order_relaxed)) return 0;
+    selDepth_ = std::max(selDepth_, ply);
+
+    // Step 2. Draws and the end of the ply stack.
+    const bool inCheck = pos_.InCheck();
+    if (pos_.IsRepetition()) return kDraw;
+    if (pos_.IsFiftyMoveDraw() && (!inCheck || HasLegalMove(pos_))) return kDraw;
+    if (ply >= kMaxPly - 1) return inCheck ? kDraw : Evaluate(pos_);
+
+    // Step 3. The table.
+    const Key key = pos_.GetKey();
+    TTData entry;
+    const bool hit = table_.Probe(key, entry);
+    if (hit && !pvNode && entry.depth >= kQuiescenceDepth) {
+        const int ttScore = ScoreFromTT(entry.score, ply);
+        if ((entry.bound & kBoundLower && ttScore >= beta) ||
+            (entry.bound & kBoundUpper && ttScore <= alpha))
+            return ttScore;
+    }
+
+    // Step 4. Standing pat, out of check.
+    int best = MatedIn(ply);
+    int staticEval = kNoValue;
+    if (!inCheck) {
+        staticEval = hit && entry.eval != kNoValue ? entry.eval : Evaluate(pos_);
+        best = staticEval;
+        if (best >= beta) return best;
+        alpha = std::max(alpha, best);
+    }
+
+    // Step 5. The captures, or the evasions.
+    MovePicker picker(pos_, hit ? entry.move : Move::None(), history_);
+    Move bestMove = Move::None();
+    for (Move m; (m = picker.Next());) {
+        if (!pos_.IsLegal(m)) continue;
+        table_.Prefetch(pos_.KeyAfter(m));
+        pos_.DoMove(m);
+        const int score = -Quiesce(-beta, -alpha, ply + 1);
+        pos_.UndoMove(m);
+        if (stop_.load(std::memory_order_relaxed)) return 0;
+        if (score > best) {
+            best = score;
+            if (score > alpha) {
+                bestMove = m;
+                alpha = score;
+                if (pvNode) UpdatePv(ply, m);
+                if (alpha >= beta) break;
+            }
+        }
+    }
+
+    // Step 6. The result into the table; in check without a move, mated
+    // (best is still MatedIn(ply)).
+    const Bound bound = best >= beta                ? kBoundLower
+                        : pvNode && bestMove.IsOk() ? kBoundExact
+                                                    : kBoundUpper;
+    table_.Store(key, bestMove, ScoreToTT(best, ply), staticEval, kQuiescenceDepth, bound);
+    return best;
+}
+
+// ---------------------------------------------------------------------------
+// Ordering and lines
+// ---------------------------------------------------------------------------
+
+void Search::UpdatePv(int ply, Move m) {
+    Move* row = pv_[ply];
+    const Move* child = pv_[ply + 1];
+    const int childLength = pvLength_[ply + 1];
+    row[0] = m;
+    for (int i = 0; i < childLength; i++) row[i + 1] = child[i];
+    pvLength_[ply] = childLength + 1;
+}
+
+void Search::UpdateQuietStats(int ply, int depth, Move best, const Move* tried, int triedCount) {
+    if (killers_[ply][0] != best) {
+        killers_[ply][1] = killers_[ply][0];
+        killers_[ply][0] = best;
+    }
+    const Color us = pos_.SideToMove();
+    const int bonus = HistoryBonus(depth);
+    history_.Update(us, best, bonus);
+    for (int i = 0; i < triedCount; i++)
+        if (tried[i] != best) history_.Update(us, tried[i], -bonus);
+}
+
+}  // namespace velmorant::strong
