@@ -6,12 +6,14 @@
 
 #include <string>
 
+#include "engine_process.h"
 #include "engine_run.h"
 
 namespace velmorant {
 namespace {
 
 using testing::EngineOptions;
+using testing::EngineProcess;
 using testing::EngineRun;
 using testing::RunEngine;
 
@@ -42,14 +44,20 @@ TEST(FiftyMoveMate, UciSearchesScoreTheMateAndPlayIt) {
         {kMateInOne, "score mate 1 ", "bestmove a1a8"},
         {kMateInTwo, "score mate 2 ", "bestmove "},
     };
+    EngineProcess engine({});
+    engine.Send("uci");
+    engine.Send("setoption name OwnBook value false");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fen);
-        const EngineRun run = Session("uci\nsetoption name OwnBook value false\nposition fen " +
-                                          std::string(c.fen) + "\ngo depth 6\nquit\n",
-                                      {});
-        EXPECT_NE(run.out.find(c.score), std::string::npos) << run.out;
-        EXPECT_NE(run.out.find(c.move), std::string::npos) << run.out;
+        engine.Send(std::string("position fen ") + c.fen);
+        engine.Send("go depth 6");
+        std::string out, line;
+        while (engine.ReadLine(line) && line.rfind("bestmove", 0) != 0) out += line + "\n";
+        EXPECT_NE(out.find(c.score), std::string::npos) << out;
+        EXPECT_EQ(line.rfind(c.move, 0), 0u) << line;
     }
+    engine.Send("quit");
+    EXPECT_EQ(engine.Finish(), 0);
 }
 
 TEST(FiftyMoveMate, XboardAnnouncesTheMateNotADraw) {
@@ -69,8 +77,9 @@ TEST(FiftyMoveMate, XboardAnnouncesTheMateNotADraw) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const EngineRun run =
-            Session("xboard\nprotover 2\nnew\nforce\n" + c.input + "quit\n", {"xboard"});
+        // No "quit" after the moves: sent while the engine thinks, it would take
+        // the move away; the end of the input ends the session after it.
+        const EngineRun run = Session("xboard\nprotover 2\nnew\nforce\n" + c.input, {"xboard"});
         EXPECT_NE(run.out.find(c.move), std::string::npos) << run.out;
         EXPECT_NE(run.out.find(c.winner), std::string::npos) << run.out;
         EXPECT_EQ(run.out.find("50 Move"), std::string::npos) << run.out;
@@ -82,7 +91,7 @@ TEST(FiftyMoveMate, AQuietMoveOnTheHundredthHalfMoveStillDraws) {
     // reaches a hundred.
     const EngineRun run = Session(
         "xboard\nprotover 2\nnew\nforce\nsetboard 7K/8/5k2/8/8/8/8/r7 w - - 98 80\nst 1\ngo\n"
-        "a1a8\nquit\n",
+        "a1a8\n",
         {"xboard"});
     EXPECT_NE(run.out.find("1/2-1/2 {Draw by 50 Move Rule}"), std::string::npos) << run.out;
 }
