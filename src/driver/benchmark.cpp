@@ -6,10 +6,12 @@
 #include "board/setup.h"
 #include "driver/display.h"
 #include "driver/settings.h"
+#include "driver/strong_core.h"
 #include "eval/eval.h"
 #include "search/search.h"
 #include "search/think.h"
 #include "search/tt.h"
+#include "strong/bench.h"
 
 namespace velmorant {
 
@@ -130,6 +132,16 @@ double PawnMissRate() {
 }
 
 void SignatureBench() {
+    // The strong core has its own suite and its own signature.
+    if (SearchCore == Core::kStrong) {
+        const strong::BenchResult result = strong::Bench();
+        const long long nodes = static_cast<long long>(result.nodes);
+        std::printf("Nodes searched: %lld\n", nodes);
+        std::printf("Nodes/second: %lld\n", nodes * 1000 / (result.time > 0 ? result.time : 1));
+        std::fflush(stdout);
+        return;
+    }
+
     // The suite's positions stand as at the start of a game, whatever game
     // was being played: the search reads the game record back to the last
     // irreversible move.

@@ -24,6 +24,7 @@
 #include "driver/input.h"
 #include "driver/newgame.h"
 #include "driver/settings.h"
+#include "driver/strong_core.h"
 #include "driver/testsuite.h"
 #include "driver/uci.h"
 #include "driver/xboard.h"
@@ -119,6 +120,7 @@ constexpr Switch kSwitches[] = {
     {"-bench4", false, false, false, [](const char*, SwitchResult&) { BenchMode = 4; }},
     {"-bench5", false, false, false, [](const char*, SwitchResult&) { BenchMode = 5; }},
     {"bench", true, false, false, [](const char*, SwitchResult&) { BenchMode = kSignatureBench; }},
+    {"strong", true, false, false, [](const char*, SwitchResult&) { SearchCore = Core::kStrong; }},
     {"-fd", false, true, false,
      [](const char* value, SwitchResult&) {
          MAXDEPTH = FixedDepth = ClampToInt(SwitchNumber(value), 1, kMaxSearchDepth);

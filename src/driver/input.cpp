@@ -715,9 +715,11 @@ int Help(const std::string&) {
     }
     std::printf("Moves are entered as e2e4, or e7e8q with the piece a pawn promotes to.\n");
     std::printf("A GUI that sends uci first is spoken to in UCI, with the options Hash,\n");
-    std::printf("Threads, Move Overhead, Ponder, OwnBook, BookFile and Clear Hash, and the\n");
-    std::printf("commands of UCI with bench, ponderhit, go ponder, go infinite and\n");
-    std::printf("searchmoves; \"velmorant bench\" runs that benchmark from the command line.\n");
+    std::printf("Threads, Move Overhead, Ponder, OwnBook, BookFile, Clear Hash and Search\n");
+    std::printf("(Classical or Strong, the engine core that plays), and the commands of UCI\n");
+    std::printf("with bench, ponderhit, go ponder, go infinite and searchmoves; \"velmorant\n");
+    std::printf("bench\" runs that benchmark from the command line (\"velmorant strong bench\"\n");
+    std::printf("the strong core's).\n");
     return kCommandNext;
 }
 

@@ -24,6 +24,7 @@
 #include "driver/input.h"
 #include "driver/newgame.h"
 #include "driver/settings.h"
+#include "driver/strong_core.h"
 #include "movegen/movegen.h"
 #include "search/search.h"
 #include "search/think.h"
@@ -128,6 +129,7 @@ std::string CommandOf(const std::string& line, std::vector<std::string>& words) 
 // A new game: the tables cleared, book misses forgotten, the start position.
 void NewGame() {
     StartNewGame();
+    ClearStrongCore();
     PositionRefused.clear();
     PositionLine = "position startpos";
 }
@@ -418,6 +420,126 @@ void AnswerNoLegalMove(int us, bool infinite) {
     Say("bestmove 0000");
 }
 
+// ---------------------------------------------------------------------------
+// "go" for the strong core
+// ---------------------------------------------------------------------------
+
+// Hands the strong core's records to the GUI as "info" lines, and reads the
+// GUI's lines at each of its polls as the classical search does.
+class StrongUciListener : public strong::SearchListener {
+public:
+    void OnIteration(const strong::IterationInfo& info) override {
+        if (PostMode != 1) return;
+        const std::string score = info.mate != 0 ? "mate " + std::to_string(info.mate)
+                                                 : "cp " + std::to_string(info.score);
+        std::string line;
+        for (const std::string& move : info.pv) line += " " + move;
+        std::printf("info depth %d seldepth %d score %s nodes %llu nps %llu hashfull %d time %lld%s%s\n",
+                    info.depth, info.selDepth, score.c_str(),
+                    static_cast<unsigned long long>(info.nodes),
+                    static_cast<unsigned long long>(info.nps), info.hashFull,
+                    static_cast<long long>(info.time), line.empty() ? "" : " pv", line.c_str());
+        std::fflush(stdout);
+    }
+
+    void OnCurrMove(const strong::CurrMoveInfo& info) override {
+        if (PostMode != 1 || info.time < kCurrMoveAfterMs) return;
+        std::printf("info depth %d currmove %s currmovenumber %d\n", info.depth, info.move.c_str(),
+                    info.number);
+        std::fflush(stdout);
+    }
+
+    bool Interrupted() override {
+        const bool wasPondering = Pondering;
+        while (!StopRequested && !QuitRequested && InputLineWaiting()) TakeLineDuringSearch();
+        if (wasPondering && !Pondering) StrongSearch().PonderHit();
+        return StopRequested || QuitRequested;
+    }
+};
+
+// The game of the last "position" that stood: its start ("startpos" or the
+// FEN text) and its moves.
+void PositionGame(std::string& start, std::vector<std::string>& moves) {
+    const std::vector<std::string> words = Words(PositionLine);
+    size_t i = 1;
+    start = "startpos";
+    if (i < words.size() && words[i] == "fen") {
+        start.clear();
+        for (i++; i < words.size() && words[i] != "moves"; i++)
+            start += (start.empty() ? "" : " ") + words[i];
+    } else {
+        i++;
+    }
+    if (i < words.size() && words[i] == "moves") i++;
+    moves.assign(words.begin() + static_cast<long>(std::min(i, words.size())), words.end());
+}
+
+// The strong core's limits for a "go". A clock given as spent or empty still
+// bounds the search: the least there is, a millisecond.
+strong::Limits StrongLimits(const GoLimits& go, const strong::Position& root) {
+    auto positive = [](const std::optional<long long>& value) -> long long {
+        return value ? std::max(*value, 1LL) : 0;
+    };
+    strong::Limits limits;
+    limits.depth = ClampToInt(go.depth.value_or(0), 0, strong::kMaxPly);
+    limits.nodes = static_cast<std::uint64_t>(std::max(go.nodes.value_or(0), 0LL));
+    limits.movetime = positive(go.movetime);
+    limits.time[strong::kWhite] = positive(go.wtime);
+    limits.time[strong::kBlack] = positive(go.btime);
+    limits.inc[strong::kWhite] = std::max(go.winc.value_or(0), 0LL);
+    limits.inc[strong::kBlack] = std::max(go.binc.value_or(0), 0LL);
+    limits.movesToGo = ClampToInt(go.movestogo.value_or(0), 0, 1000);
+    limits.mate = ClampToInt(go.mate.value_or(0), 0, strong::kMaxPly);
+    limits.infinite = go.infinite;
+    limits.ponder = go.ponder;
+    limits.moveOverhead = MoveOverhead;
+    for (const std::string& text : go.searchmoves) {
+        const strong::Move move = root.ParseMove(text);
+        if (move)
+            limits.searchMoves.push_back(move);
+        else
+            Say("info string searchmoves: " + text + " is not a legal move");
+    }
+    return limits;
+}
+
+// Searches the position with the strong core and answers with "bestmove".
+// The classical board holds the same position, for the book.
+void StrongGoCommand(const GoLimits& go, int us) {
+    std::string start;
+    std::vector<std::string> moves;
+    PositionGame(start, moves);
+    strong::Position root;
+    if (!root.SetGame(start, moves)) {
+        Say("info string the strong core cannot set up this position");
+        WaitForGui(go.infinite);
+        Pondering = 0;
+        Say("bestmove 0000");
+        return;
+    }
+
+    // 1. The book, as the classical core consults it; never for an endless
+    // search.
+    if (OwnBook && !go.infinite && !FullRand) {
+        const std::string book = BookMoveText(us);
+        if (!book.empty()) {
+            Say("info string book move " + book);
+            WaitForGui(go.infinite);
+            Pondering = 0;
+            Say("bestmove " + book);
+            return;
+        }
+    }
+
+    // 2. The search, which waits for "stop" or "ponderhit" itself.
+    StrongUciListener listener;
+    const strong::SearchResult result =
+        StrongSearch().Run(root, StrongLimits(go, root), &listener);
+    Pondering = 0;
+    Say("bestmove " + result.bestMove +
+        (result.ponderMove.empty() ? "" : " ponder " + result.ponderMove));
+}
+
 // Searches the position and answers with "bestmove": for its time, depth,
 // nodes or mate, endlessly until "stop", or pondering until "ponderhit"
 // (the search goes on, with the budget from then) or "stop".
@@ -439,6 +561,10 @@ void GoCommand(const std::vector<std::string>& words) {
     if (!HasLegalMove(us)) {
         AnswerNoLegalMove(us, limits.infinite);
         Pondering = 0;
+        return;
+    }
+    if (SearchCore == Core::kStrong) {
+        StrongGoCommand(limits, us);
         return;
     }
 
@@ -554,7 +680,7 @@ bool CheckValue(const std::string& name, const std::string& text, int& value) {
 void SetHash(const std::string& value) {
     int megabytes;
     if (!SpinValue("Hash", value, 1, kTTMaxMegabytes, megabytes)) return;
-    if (ResizeHashTable(megabytes))
+    if (ResizeHashTable(megabytes) && ResizeStrongTable(megabytes))
         HashMegabytes = megabytes;
     else
         Say("info string no memory for a table of " + std::to_string(megabytes) + " MB; " +
@@ -601,7 +727,20 @@ void SetBookFile(const std::string& value) {
 
 void ClearHash(const std::string&) {
     ClearHashTables();
+    ClearStrongCore();
 }
+
+// "Search": the engine core that plays, the classical one or the strong one.
+void SetSearch(const std::string& value) {
+    if (!CoreFromName(value, SearchCore))
+        Say("info string Search is " + std::string(CoreName(Core::kClassical)) + " or " +
+            CoreName(Core::kStrong));
+}
+
+const std::string kSearchDeclaration = std::string("type combo default ") +
+                                       CoreName(Core::kClassical) + " var " +
+                                       CoreName(Core::kClassical) + " var " +
+                                       CoreName(Core::kStrong);
 
 // The options a GUI may set, as "uci" announces them.
 struct UciOption {
@@ -624,6 +763,7 @@ const UciOption kOptions[] = {
     {"OwnBook", "type check default true", SetOwnBook},
     {"BookFile", "type string default opening.epd", SetBookFile},
     {"Clear Hash", "type button", ClearHash},
+    {"Search", kSearchDeclaration.c_str(), SetSearch},
 };
 
 // setoption name <name, may hold blanks> [value <value, may hold blanks>]

@@ -62,7 +62,9 @@ TEST(Uci, HandshakeNamesTheEngineAndItsOptionsAndNothingElse) {
                            "option name Ponder type check default false",
                            "option name OwnBook type check default true",
                            "option name BookFile type string default opening.epd",
-                           "option name Clear Hash type button"}));
+                           "option name Clear Hash type button",
+                           "option name Search type combo default Classical var Classical "
+                           "var Strong"}));
     engine.Send("isready");
     std::string line;
     ASSERT_TRUE(engine.ReadLine(line));

@@ -1,0 +1,41 @@
+// The strong engine core as the driver keeps it: which core plays, and the
+// strong core's table and search, which live for the whole run.
+#pragma once
+
+#include <string>
+
+#include "strong/search.h"
+#include "strong/tt.h"
+
+namespace velmorant {
+
+// The cores a GUI or the command line may choose; the classical one plays
+// unless told otherwise.
+enum class Core { kClassical, kStrong };
+extern Core SearchCore;
+
+// The names the "Search" option gives the cores, and the core of a name
+// (without regard to case); false for a name that is neither.
+const char* CoreName(Core core);
+bool CoreFromName(const std::string& name, Core& core);
+
+// The strong core's table, made on first use at the size last asked for, and
+// its search over that table.
+strong::TranspositionTable& StrongTable();
+strong::Search& StrongSearch();
+
+// Sizes the strong core's table as "Hash" sizes the classical one: at once
+// when it exists, else when it is first made. False (the table kept) when
+// the memory cannot be had.
+bool ResizeStrongTable(int megabytes);
+
+// A new game: the strong core's table and its move-ordering history are
+// emptied, when it has them.
+void ClearStrongCore();
+
+// The opening book's move for the side to move of the classical board, as
+// coordinate text; empty when the book has none. The position is left as it
+// was.
+std::string BookMoveText(int side);
+
+}  // namespace velmorant
