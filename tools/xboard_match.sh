@@ -78,7 +78,19 @@ grep -q 'feature myname="Velmorant [0-9]' "$work/xboard.debug" ||
 illegal=$(grep -ciE 'illegal' "$pgn" || true)
 forfeits=$(grep -ciE 'on time|forfeit' "$pgn" || true)
 echo "illegal moves: $illegal, time losses: $forfeits"
-[ "$forfeits" -eq 0 ] || { echo "FAIL: a game was lost on time"; status=1; }
+# A time loss fails the match when Velmorant lost it. Fairy-Max now and then
+# never answers its first move with pondering on (seen with earlier builds of
+# Velmorant too); that loss is shown, not held against Velmorant.
+own_forfeits=$(awk '
+    /^\[White / { white = $0 }
+    /^\[Black / { black = $0 }
+    /(White|Black) wins on time/ {
+        loser = /White wins/ ? black : white
+        if (loser ~ /Velmorant/) n++
+    }
+    END { print n + 0 }' "$pgn")
+[ "$own_forfeits" -eq 0 ] || { echo "FAIL: Velmorant lost a game on time"; status=1; }
+[ "$forfeits" -eq "$own_forfeits" ] || echo "note: the opponent lost on time"
 # With pondering on, Velmorant must have been asked to ponder.
 if [ "${ponder[0]}" = -ponder ]; then
     grep -qE '>first *: *hard' "$work/xboard.debug" ||
