@@ -28,7 +28,7 @@ using velmorant::fuzz::Require;
 namespace {
 
 int BookFile = -1;     // memory file the input is written to
-std::string BookPath;  // its name under /proc/self/fd
+std::string ScratchBookPath;  // its name under /proc/self/fd
 int SavedStderr = -1;  // standard error, kept while the loader's notes go nowhere
 
 struct Entry {
@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::StartFuzzGame();
     BookFile = memfd_create("opening.epd", 0);
     Require(BookFile >= 0, "a memory file for the book");
-    BookPath = "/proc/self/fd/" + std::to_string(BookFile);
+    ScratchBookPath = "/proc/self/fd/" + std::to_string(BookFile);
     SavedStderr = dup(2);
     return 0;
 }
@@ -117,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int null = open("/dev/null", O_WRONLY);
     dup2(null, 2);
     close(null);
-    const bool loaded = LoadBookFile(BookPath);
+    const bool loaded = LoadBookFile(ScratchBookPath);
     std::fflush(stderr);
     dup2(SavedStderr, 2);
     Require(loaded, "the book file opens");
