@@ -16,6 +16,7 @@ namespace velmorant {
 namespace {
 
 using testing::EngineProcess;
+using testing::Field;
 
 // Sets an environment variable for the engines started while it lives.
 class ScopedEnvironment {
@@ -31,7 +32,7 @@ private:
 
 // The lines up to and including the first that starts with `prefix`; empty
 // when none comes within the timeout.
-std::vector<std::string> ReadUntil(EngineProcess& engine, const std::string& prefix,
+std::vector<std::string> ReadUntilOrNothing(EngineProcess& engine, const std::string& prefix,
                                    int timeoutMs) {
     std::vector<std::string> lines;
     std::string line;
@@ -40,15 +41,6 @@ std::vector<std::string> ReadUntil(EngineProcess& engine, const std::string& pre
         if (line.rfind(prefix, 0) == 0) return lines;
     }
     return {};
-}
-
-// The number after `word` in a line, or -1.
-long long Field(const std::string& line, const std::string& word) {
-    std::istringstream in(line);
-    for (std::string w; in >> w;) {
-        if (w == word && in >> w) return std::atoll(w.c_str());
-    }
-    return -1;
 }
 
 // The last "info" line with a score before the end of `lines`.
@@ -76,7 +68,7 @@ TEST(LongSession, NodeCountsGoPast32BitsInEveryReport) {
             engine.Send(std::string("position fen ") + kMiddleGame);
             const long long limit = 2 * origin + 50000;
             engine.Send("go nodes " + std::to_string(limit));
-            const std::vector<std::string> lines = ReadUntil(engine, "bestmove", 60000);
+            const std::vector<std::string> lines = ReadUntilOrNothing(engine, "bestmove", 60000);
             ASSERT_FALSE(lines.empty()) << "no bestmove: the node limit was never reached";
             const std::string info = LastInfo(lines);
             const long long nodes = Field(info, "nodes");
@@ -104,7 +96,7 @@ TEST(LongSession, NodeCountsGoPast32BitsInEveryReport) {
             }
             EXPECT_GE(thinkingNodes, 2 * origin) << line;
             engine.Send(".");
-            const std::vector<std::string> status = ReadUntil(engine, "stat01:", 30000);
+            const std::vector<std::string> status = ReadUntilOrNothing(engine, "stat01:", 30000);
             ASSERT_FALSE(status.empty());
             std::istringstream in(status.back().substr(7));
             long long time = -1, nodes = -1;
@@ -127,7 +119,7 @@ TEST(LongSession, ATimedSearchKeepsItsBudgetWhenTheMillisecondCounterPasses32Bit
         engine.Send("setoption name OwnBook value false");
         engine.Send(std::string("position fen ") + kMiddleGame);
         engine.Send("go movetime 3000");
-        const std::vector<std::string> lines = ReadUntil(engine, "bestmove", 30000);
+        const std::vector<std::string> lines = ReadUntilOrNothing(engine, "bestmove", 30000);
         ASSERT_FALSE(lines.empty()) << "the search did not end by itself";
         const long long time = Field(LastInfo(lines), "time");
         EXPECT_GE(time, 0);
@@ -143,7 +135,7 @@ TEST(LongSession, ATimedSearchKeepsItsBudgetWhenTheMillisecondCounterPasses32Bit
         engine.Send(std::string("setboard ") + kMiddleGame);
         engine.Send("st 3");
         engine.Send("go");
-        EXPECT_FALSE(ReadUntil(engine, "move ", 30000).empty())
+        EXPECT_FALSE(ReadUntilOrNothing(engine, "move ", 30000).empty())
             << "the search did not end by itself";
         engine.Send("quit");
         EXPECT_EQ(engine.Finish(), 0);

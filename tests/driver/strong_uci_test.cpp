@@ -15,33 +15,9 @@ namespace velmorant {
 namespace {
 
 using testing::EngineProcess;
-
-std::vector<std::string> ReadUntil(EngineProcess& engine, const std::string& prefix,
-                                   int timeoutMs = 30000) {
-    std::vector<std::string> lines;
-    std::string line;
-    while (engine.ReadLine(line, timeoutMs)) {
-        lines.push_back(line);
-        if (line.rfind(prefix, 0) == 0) break;
-    }
-    return lines;
-}
-
-std::vector<std::string> WordsAfter(const std::string& line, const std::string& word) {
-    std::vector<std::string> words;
-    std::istringstream in(line);
-    bool found = false;
-    for (std::string w; in >> w;) {
-        if (found) words.push_back(w);
-        found = found || w == word;
-    }
-    return words;
-}
-
-long long Field(const std::string& line, const std::string& word) {
-    const std::vector<std::string> after = WordsAfter(line, word);
-    return after.empty() ? -1 : std::atoll(after[0].c_str());
-}
+using testing::Field;
+using testing::ReadUntil;
+using testing::WordsAfter;
 
 // An engine with the strong core chosen and its book off.
 void StartStrong(EngineProcess& engine) {

@@ -19,18 +19,9 @@ namespace velmorant {
 namespace {
 
 using testing::EngineProcess;
-
-// Lines up to and including the first that starts with `prefix`.
-std::vector<std::string> ReadUntil(EngineProcess& engine, const std::string& prefix,
-                                   int timeoutMs = 30000) {
-    std::vector<std::string> lines;
-    std::string line;
-    while (engine.ReadLine(line, timeoutMs)) {
-        lines.push_back(line);
-        if (line.rfind(prefix, 0) == 0) break;
-    }
-    return lines;
-}
+using testing::Field;
+using testing::ReadUntil;
+using testing::WordsAfter;
 
 // The move of the last line, "bestmove <move> [ponder <move>]"; "" when the
 // last line is no "bestmove".
@@ -474,24 +465,6 @@ bool LineIsLegal(const std::vector<std::string>& game, const std::vector<std::st
     for (const std::string& m : line)
         if (!testing::ReplayMove(m)) return false;
     return true;
-}
-
-// The words of a line after `word`, up to the end.
-std::vector<std::string> WordsAfter(const std::string& line, const std::string& word) {
-    std::vector<std::string> words;
-    std::istringstream in(line);
-    bool found = false;
-    for (std::string w; in >> w;) {
-        if (found) words.push_back(w);
-        found = found || w == word;
-    }
-    return words;
-}
-
-// The number after `word` in a line, or -1.
-long long Field(const std::string& line, const std::string& word) {
-    const std::vector<std::string> after = WordsAfter(line, word);
-    return after.empty() ? -1 : std::atoll(after[0].c_str());
 }
 
 // The lines until `prefix` starts one, checking that no "bestmove" comes

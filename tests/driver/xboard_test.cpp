@@ -76,7 +76,7 @@ bool LinePlayable(const std::string& line, const char* fen,
 // Lines up to and including the first that starts with `prefix`; when that
 // line never comes, the lines read and an empty last one, so that a check of
 // the last line fails instead of reading past the end.
-std::vector<std::string> ReadUntil(EngineProcess& engine, const std::string& prefix) {
+std::vector<std::string> ReadUntilOrEmptyLine(EngineProcess& engine, const std::string& prefix) {
     std::vector<std::string> lines;
     std::string line;
     while (engine.ReadLine(line, 60000)) {
@@ -214,14 +214,14 @@ TEST(XboardVersion2, NothingIsPlayedFromTheOldPositionAfterARefusedOne) {
 TEST(XboardVersion2, AnalysisWaitsForAPositionAfterARefusedOne) {
     EngineProcess engine({"xboard"});
     engine.Send("xboard\nprotover 2\nnew\npost\nsetboard 8/8/8/8/8/8/8/8 w - -\nanalyze\nping 1");
-    std::vector<std::string> lines = ReadUntil(engine, "pong 1");
+    std::vector<std::string> lines = ReadUntilOrEmptyLine(engine, "pong 1");
     ASSERT_EQ(lines.back(), "pong 1");
     // Nothing waits to be read now: the old position would be analysed here.
     engine.Send("exit\nping 2");
-    for (const std::string& line : ReadUntil(engine, "pong 2"))
+    for (const std::string& line : ReadUntilOrEmptyLine(engine, "pong 2"))
         EXPECT_FALSE(IsThinkingLine(line)) << line;
     engine.Send(std::string("analyze\nsetboard ") + kMiddleGame);
-    lines = ReadUntil(engine, "2 ");
+    lines = ReadUntilOrEmptyLine(engine, "2 ");
     EXPECT_TRUE(LinePlayable(lines.back(), kMiddleGame, {})) << lines.back();
     engine.Send("exit\nquit");
     EXPECT_EQ(engine.Finish(), 0);
@@ -306,9 +306,9 @@ TEST(XboardVersion2, QuestionMarkMovesAtOnce) {
     engine.Send(std::string("setboard ") + kMiddleGame);
     engine.Send("st 100000");
     engine.Send("go");
-    std::vector<std::string> lines = ReadUntil(engine, "4 ");  // thinking has begun
+    std::vector<std::string> lines = ReadUntilOrEmptyLine(engine, "4 ");  // thinking has begun
     engine.Send("?");
-    lines = ReadUntil(engine, "move ");
+    lines = ReadUntilOrEmptyLine(engine, "move ");
     ASSERT_FALSE(lines.empty());
     ASSERT_EQ(lines.back().rfind("move ", 0), 0u) << lines.back();
     testing::ReplayStart(kMiddleGame);
@@ -342,7 +342,7 @@ TEST(XboardVersion2, ACommandThatTakesTheMoveAwayStopsTheSearchAndNoMoveIsSent) 
         EngineProcess engine({"xboard"});
         engine.Send("xboard\nprotover 2\npost\nsetboard " + kiwipete +
                     "\nforce\na2a3\nh3g2\nst 10\ngo");
-        ASSERT_FALSE(ReadUntil(engine, "4 ").back().empty()) << c.command;
+        ASSERT_FALSE(ReadUntilOrEmptyLine(engine, "4 ").back().empty()) << c.command;
         const auto sent = Clock::now();
         engine.Send(c.command);
         std::vector<std::string> lines;
@@ -351,7 +351,7 @@ TEST(XboardVersion2, ACommandThatTakesTheMoveAwayStopsTheSearchAndNoMoveIsSent) 
             for (std::string line; engine.ReadLine(line, 30000);) lines.push_back(line);
         } else {
             engine.Send(std::string(c.then) + "ping 1");
-            lines = ReadUntil(engine, "pong 1");
+            lines = ReadUntilOrEmptyLine(engine, "pong 1");
             EXPECT_EQ(lines.back(), "pong 1") << c.command;
         }
         const auto waited =
@@ -368,9 +368,9 @@ TEST(XboardVersion2, ACommandThatTakesTheMoveAwayStopsTheSearchAndNoMoveIsSent) 
     // Other commands wait for the move, which "?" still asks for at once.
     EngineProcess engine({"xboard"});
     engine.Send("xboard\nprotover 2\npost\nsetboard " + kiwipete + "\nst 10\ngo");
-    ASSERT_FALSE(ReadUntil(engine, "4 ").back().empty());
+    ASSERT_FALSE(ReadUntilOrEmptyLine(engine, "4 ").back().empty());
     engine.Send("ping 1\npost\n?");
-    std::vector<std::string> lines = ReadUntil(engine, "pong 1");
+    std::vector<std::string> lines = ReadUntilOrEmptyLine(engine, "pong 1");
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[lines.size() - 2].rfind("move ", 0), 0u) << lines[lines.size() - 2];
     engine.Send("quit");
@@ -383,24 +383,24 @@ TEST(XboardVersion2, AfterTheExpectedReplyACommandThatTakesTheMoveAwayStopsTheSe
     EngineProcess engine({"xboard"});
     engine.Send(std::string("xboard\nprotover 2\nnew\nhard\npost\nst 10\nsetboard ") + kMiddleGame +
                 "\ngo");
-    ASSERT_FALSE(ReadUntil(engine, "4 ").back().empty());
+    ASSERT_FALSE(ReadUntilOrEmptyLine(engine, "4 ").back().empty());
     engine.Send("?");
-    std::vector<std::string> lines = ReadUntil(engine, "move ");
+    std::vector<std::string> lines = ReadUntilOrEmptyLine(engine, "move ");
     ASSERT_EQ(lines.back().rfind("move ", 0), 0u);
     std::vector<std::string> game = {lines.back().substr(5)};
     engine.Send("hint");
-    lines = ReadUntil(engine, "Hint: ");
+    lines = ReadUntilOrEmptyLine(engine, "Hint: ");
     ASSERT_EQ(lines.back().rfind("Hint: ", 0), 0u);
     game.push_back(lines.back().substr(6));
     engine.Send(game.back() + "\nforce\nping 1");
-    for (const std::string& line : ReadUntil(engine, "pong 1"))
+    for (const std::string& line : ReadUntilOrEmptyLine(engine, "pong 1"))
         EXPECT_NE(line.rfind("move ", 0), 0u) << line;
 
     // The reply stays played: the engine's next move is one of that position.
     engine.Send("go");
-    ASSERT_FALSE(ReadUntil(engine, "4 ").back().empty());
+    ASSERT_FALSE(ReadUntilOrEmptyLine(engine, "4 ").back().empty());
     engine.Send("?");
-    lines = ReadUntil(engine, "move ");
+    lines = ReadUntilOrEmptyLine(engine, "move ");
     ASSERT_EQ(lines.back().rfind("move ", 0), 0u);
     game.push_back(lines.back().substr(5));
     testing::ReplayStart(kMiddleGame);
@@ -417,11 +417,11 @@ TEST(XboardVersion2, AnalysisFollowsThePositionAndNeverPlays) {
     engine.Send("post");
     engine.Send("analyze");
     // Thinking lines for White, from the book's own position: no book move.
-    std::vector<std::string> seen = ReadUntil(engine, "3 ");
+    std::vector<std::string> seen = ReadUntilOrEmptyLine(engine, "3 ");
     ASSERT_FALSE(seen.empty());
     EXPECT_TRUE(LinePlayable(seen.back(), nullptr, {})) << seen.back();
     engine.Send(".");
-    std::vector<std::string> lines = ReadUntil(engine, "stat01: ");
+    std::vector<std::string> lines = ReadUntilOrEmptyLine(engine, "stat01: ");
     seen.insert(seen.end(), lines.begin(), lines.end());
     ASSERT_EQ(lines.back().rfind("stat01: ", 0), 0u);
     // Time, nodes, depth, root moves left and in all, the move searched.
@@ -435,9 +435,9 @@ TEST(XboardVersion2, AnalysisFollowsThePositionAndNeverPlays) {
     // A move: the lines now start with Black's reply.
     engine.Send("e2e4");
     engine.Send("ping 1");
-    lines = ReadUntil(engine, "pong 1");
+    lines = ReadUntilOrEmptyLine(engine, "pong 1");
     seen.insert(seen.end(), lines.begin(), lines.end());
-    lines = ReadUntil(engine, "3 ");
+    lines = ReadUntilOrEmptyLine(engine, "3 ");
     seen.insert(seen.end(), lines.begin(), lines.end());
     ASSERT_FALSE(lines.empty());
     EXPECT_TRUE(LinePlayable(lines.back(), nullptr, {"e2e4"})) << lines.back();
@@ -445,23 +445,23 @@ TEST(XboardVersion2, AnalysisFollowsThePositionAndNeverPlays) {
     // "undo", then a position set up, then "new": each is analysed in turn.
     engine.Send("undo");
     engine.Send("ping 2");
-    lines = ReadUntil(engine, "pong 2");
+    lines = ReadUntilOrEmptyLine(engine, "pong 2");
     seen.insert(seen.end(), lines.begin(), lines.end());
-    lines = ReadUntil(engine, "3 ");
+    lines = ReadUntilOrEmptyLine(engine, "3 ");
     seen.insert(seen.end(), lines.begin(), lines.end());
     EXPECT_TRUE(LinePlayable(lines.back(), nullptr, {})) << lines.back();
     engine.Send(std::string("setboard ") + kMiddleGame);
     engine.Send("ping 3");
-    lines = ReadUntil(engine, "pong 3");
+    lines = ReadUntilOrEmptyLine(engine, "pong 3");
     seen.insert(seen.end(), lines.begin(), lines.end());
-    lines = ReadUntil(engine, "3 ");
+    lines = ReadUntilOrEmptyLine(engine, "3 ");
     seen.insert(seen.end(), lines.begin(), lines.end());
     EXPECT_TRUE(LinePlayable(lines.back(), kMiddleGame, {})) << lines.back();
 
     // "exit" ends it; nothing was ever played.
     engine.Send("exit");
     engine.Send("ping 4");
-    lines = ReadUntil(engine, "pong 4");
+    lines = ReadUntilOrEmptyLine(engine, "pong 4");
     seen.insert(seen.end(), lines.begin(), lines.end());
     engine.Send("quit");
     EXPECT_EQ(engine.Finish(), 0);
@@ -471,7 +471,7 @@ TEST(XboardVersion2, AnalysisFollowsThePositionAndNeverPlays) {
 TEST(XboardVersion2, AnalysisGoesOnOverTableResizesAndAnswersTheStatusAfterItsEnd) {
     EngineProcess engine({"xboard"});
     for (const char* line : {"xboard", "protover 2", "new", "post", "analyze"}) engine.Send(line);
-    ASSERT_FALSE(ReadUntil(engine, "3 ").back().empty());
+    ASSERT_FALSE(ReadUntilOrEmptyLine(engine, "3 ").back().empty());
 
     // Every size the GUI may name, the absurd ones too: each is answered in
     // turn, and the analysis starts again on the new table.
@@ -479,8 +479,8 @@ TEST(XboardVersion2, AnalysisGoesOnOverTableResizesAndAnswersTheStatusAfterItsEn
     for (const char* megabytes : {"1", "64", "99999999", "0", "-5", "16"}) {
         engine.Send(std::string("memory ") + megabytes);
         engine.Send("ping " + std::to_string(++ping));
-        ASSERT_FALSE(ReadUntil(engine, "pong " + std::to_string(ping)).back().empty()) << megabytes;
-        std::vector<std::string> lines = ReadUntil(engine, "3 ");
+        ASSERT_FALSE(ReadUntilOrEmptyLine(engine, "pong " + std::to_string(ping)).back().empty()) << megabytes;
+        std::vector<std::string> lines = ReadUntilOrEmptyLine(engine, "3 ");
         EXPECT_TRUE(LinePlayable(lines.back(), nullptr, {})) << megabytes << ": " << lines.back();
     }
 
@@ -489,9 +489,9 @@ TEST(XboardVersion2, AnalysisGoesOnOverTableResizesAndAnswersTheStatusAfterItsEn
     engine.Send("exit");
     engine.Send("sd 2");
     engine.Send("analyze");
-    ASSERT_FALSE(ReadUntil(engine, "2 ").back().empty());
+    ASSERT_FALSE(ReadUntilOrEmptyLine(engine, "2 ").back().empty());
     engine.Send(".");
-    std::vector<std::string> status = Words(ReadUntil(engine, "stat01: ").back());
+    std::vector<std::string> status = Words(ReadUntilOrEmptyLine(engine, "stat01: ").back());
     ASSERT_GE(status.size(), 6u);
     EXPECT_EQ(status[3], "2");
     engine.Send("quit");
@@ -512,17 +512,17 @@ TEST(XboardVersion2, AnalysisStatusOfANewPositionShowsNothingSearchedYet) {
     };
     EngineProcess engine({"xboard"});
     engine.Send(std::string("xboard\nprotover 2\npost\nsetboard ") + kMiddleGame + "\nanalyze");
-    ASSERT_FALSE(ReadUntil(engine, "3 ").back().empty());
+    ASSERT_FALSE(ReadUntilOrEmptyLine(engine, "3 ").back().empty());
     for (const Case& c : cases) {
         engine.Send(std::string(c.command) + "\n.");
-        std::vector<std::string> status = Words(ReadUntil(engine, "stat01: ").back());
+        std::vector<std::string> status = Words(ReadUntilOrEmptyLine(engine, "stat01: ").back());
         ASSERT_EQ(status.size(), 6u) << c.command;
         EXPECT_EQ(status[1], "0") << c.command;  // time
         EXPECT_EQ(status[2], "0") << c.command;  // nodes
         EXPECT_EQ(status[3], "0") << c.command;  // depth
         EXPECT_EQ(status[5], std::to_string(c.moves)) << c.command;
         // The analysis of the new position follows.
-        ASSERT_FALSE(ReadUntil(engine, "3 ").back().empty()) << c.command;
+        ASSERT_FALSE(ReadUntilOrEmptyLine(engine, "3 ").back().empty()) << c.command;
     }
     engine.Send("exit\nquit");
     EXPECT_EQ(engine.Finish(), 0);
@@ -539,23 +539,23 @@ TEST(XboardVersion2, PonderingAnswersTheExpectedReplyAndSurvivesAnother) {
     engine.Send("time 12000");
     engine.Send("otim 12000");
     engine.Send("go");
-    std::vector<std::string> lines = ReadUntil(engine, "move ");
+    std::vector<std::string> lines = ReadUntilOrEmptyLine(engine, "move ");
     ASSERT_EQ(lines.back().rfind("move ", 0), 0u);
     std::vector<std::string> game = {lines.back().substr(5)};
 
     // A "ping" is answered while the engine ponders, which goes on: the
     // reply it expects, then that reply, and its answer follows.
     engine.Send("ping 7");
-    lines = ReadUntil(engine, "pong 7");
+    lines = ReadUntilOrEmptyLine(engine, "pong 7");
     ASSERT_EQ(lines.back(), "pong 7");
     engine.Send("hint");
-    lines = ReadUntil(engine, "Hint: ");
+    lines = ReadUntilOrEmptyLine(engine, "Hint: ");
     ASSERT_EQ(lines.back().rfind("Hint: ", 0), 0u);
     game.push_back(lines.back().substr(6));
     engine.Send("time 11000");
     engine.Send("otim 12000");
     engine.Send(game.back());
-    lines = ReadUntil(engine, "move ");
+    lines = ReadUntilOrEmptyLine(engine, "move ");
     ASSERT_EQ(lines.back().rfind("move ", 0), 0u);
     game.push_back(lines.back().substr(5));
 
@@ -566,7 +566,7 @@ TEST(XboardVersion2, PonderingAnswersTheExpectedReplyAndSurvivesAnother) {
     engine.Send("hint");
     engine.Send("ping 8");
     std::string expected;
-    for (const std::string& line : ReadUntil(engine, "pong 8"))
+    for (const std::string& line : ReadUntilOrEmptyLine(engine, "pong 8"))
         if (line.rfind("Hint: ", 0) == 0) expected = line.substr(6);
     testing::ReplayStart(kMiddleGame);
     for (const std::string& move : game) ASSERT_TRUE(testing::ReplayMove(move)) << move;
@@ -585,7 +585,7 @@ TEST(XboardVersion2, PonderingAnswersTheExpectedReplyAndSurvivesAnother) {
     engine.Send("time 10000");
     engine.Send("otim 11000");
     engine.Send(other);
-    lines = ReadUntil(engine, "move ");
+    lines = ReadUntilOrEmptyLine(engine, "move ");
     ASSERT_EQ(lines.back().rfind("move ", 0), 0u);
     game.push_back(lines.back().substr(5));
     testing::ReplayStart(kMiddleGame);
@@ -594,7 +594,7 @@ TEST(XboardVersion2, PonderingAnswersTheExpectedReplyAndSurvivesAnother) {
     // "easy", and the engine waits quietly for the next move.
     engine.Send("easy");
     engine.Send("ping 5");
-    lines = ReadUntil(engine, "pong 5");
+    lines = ReadUntilOrEmptyLine(engine, "pong 5");
     EXPECT_EQ(lines.back(), "pong 5");
     engine.Send("quit");
     EXPECT_EQ(engine.Finish(), 0);
@@ -611,12 +611,12 @@ TEST(XboardVersion2, AMateFoundAfterTheExpectedReplyEndsNoGameWhenAnotherComes) 
         "xboard",     "protover 2", "new", "hard", "post", "level 0 2 0", "setboard " + kMateInTwo,
         "time 12000", "otim 12000", "go"};
     for (const std::string& line : start) engine.Send(line);
-    std::vector<std::string> lines = ReadUntil(engine, "move ");
+    std::vector<std::string> lines = ReadUntilOrEmptyLine(engine, "move ");
     ASSERT_EQ(lines.back().rfind("move ", 0), 0u);
     std::vector<std::string> game = {lines.back().substr(5)};
-    ASSERT_FALSE(ReadUntil(engine, "2 100001 ").back().empty());
+    ASSERT_FALSE(ReadUntilOrEmptyLine(engine, "2 100001 ").back().empty());
     engine.Send("hint");
-    lines = ReadUntil(engine, "Hint: ");
+    lines = ReadUntilOrEmptyLine(engine, "Hint: ");
     ASSERT_EQ(lines.back().rfind("Hint: ", 0), 0u);
     const std::string expected = lines.back().substr(6);
     std::string other;
@@ -633,14 +633,14 @@ TEST(XboardVersion2, AMateFoundAfterTheExpectedReplyEndsNoGameWhenAnotherComes) 
     engine.Send("time 11000");
     engine.Send("otim 12000");
     engine.Send(other);
-    lines = ReadUntil(engine, "move ");
+    lines = ReadUntilOrEmptyLine(engine, "move ");
     for (const std::string& line : lines) EXPECT_EQ(line.find("mates"), std::string::npos) << line;
     ASSERT_EQ(lines.back().rfind("move ", 0), 0u);
     game.push_back(lines.back().substr(5));
     testing::ReplayStart(kMateInTwo.c_str());
     for (const std::string& move : game) ASSERT_TRUE(testing::ReplayMove(move)) << move;
     EXPECT_TRUE(testing::ReplayGameOver());
-    EXPECT_EQ(ReadUntil(engine, "1-0 ").back(), "1-0 {White mates}");
+    EXPECT_EQ(ReadUntilOrEmptyLine(engine, "1-0 ").back(), "1-0 {White mates}");
     engine.Send("quit");
     EXPECT_EQ(engine.Finish(), 0);
 }

@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <fstream>
 
 #include "engine_run.h"
@@ -62,6 +64,33 @@ int EngineProcess::Finish(int timeoutMs) {
     if (pid_ <= 0 || !process::WaitForExit(pid_, timeoutMs, status)) return -1;
     pid_ = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<std::string> ReadUntil(EngineProcess& engine, const std::string& prefix,
+                                   int timeoutMs) {
+    std::vector<std::string> lines;
+    std::string line;
+    while (engine.ReadLine(line, timeoutMs)) {
+        lines.push_back(line);
+        if (line.rfind(prefix, 0) == 0) break;
+    }
+    return lines;
+}
+
+std::vector<std::string> WordsAfter(const std::string& line, const std::string& word) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    bool found = false;
+    for (std::string w; in >> w;) {
+        if (found) words.push_back(w);
+        found = found || w == word;
+    }
+    return words;
+}
+
+long long Field(const std::string& line, const std::string& word) {
+    const std::vector<std::string> after = WordsAfter(line, word);
+    return after.empty() ? -1 : std::atoll(after[0].c_str());
 }
 
 }  // namespace velmorant::testing

@@ -38,4 +38,15 @@ private:
     bool ownsDir_ = true;  // dir_ is the process's own, removed with it
 };
 
+// Lines of an engine up to and including the first that starts with
+// `prefix` (all it said, when none does before the timeout).
+std::vector<std::string> ReadUntil(EngineProcess& engine, const std::string& prefix,
+                                   int timeoutMs = 30000);
+
+// The words of a line after `word`, up to the end.
+std::vector<std::string> WordsAfter(const std::string& line, const std::string& word);
+
+// The number after `word` in a line, or -1.
+long long Field(const std::string& line, const std::string& word);
+
 }  // namespace velmorant::testing
