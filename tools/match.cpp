@@ -121,7 +121,7 @@ int Usage(const std::string& why) {
 // ---------------------------------------------------------------------------
 
 struct Config {
-    EngineSpec engines[2];
+    EngineSetup engines[2];
     std::string openings, pgn, state;
     int pairs = 0;
     bool sprt = false;
@@ -172,7 +172,7 @@ std::string ProgramPath(const std::string& program) {
 }
 
 // The words of one --engine, up to the next option.
-bool ParseEngine(const std::vector<std::string>& words, EngineSpec& spec, std::string& why) {
+bool ParseEngine(const std::vector<std::string>& words, EngineSetup& engine, std::string& why) {
     for (const std::string& word : words) {
         const size_t equals = word.find('=');
         if (equals == std::string::npos) {
@@ -182,30 +182,30 @@ bool ParseEngine(const std::vector<std::string>& words, EngineSpec& spec, std::s
         const std::string key = word.substr(0, equals), value = word.substr(equals + 1);
         if (key == "cmd") {
             std::istringstream parts(value);
-            parts >> spec.program;
-            spec.program = ProgramPath(spec.program);
-            spec.args.clear();
-            for (std::string a; parts >> a;) spec.args.push_back(a);
+            parts >> engine.program;
+            engine.program = ProgramPath(engine.program);
+            engine.args.clear();
+            for (std::string a; parts >> a;) engine.args.push_back(a);
         } else if (key == "proto" && (value == "uci" || value == "xboard")) {
-            spec.protocol = value == "uci" ? Protocol::kUci : Protocol::kXboard;
+            engine.protocol = value == "uci" ? Protocol::kUci : Protocol::kXboard;
         } else if (key == "name") {
-            spec.name = value;
+            engine.name = value;
         } else if (key.rfind("option.", 0) == 0 && key.size() > 7) {
-            spec.options.push_back({key.substr(7), value});
+            engine.options.push_back({key.substr(7), value});
         } else if (key == "nodes") {
-            if (!ToLong(value, spec.nodes, 1, 2000000000)) {
+            if (!ToLong(value, engine.nodes, 1, 2000000000)) {
                 why = "nodes takes a count: " + value;
                 return false;
             }
         } else if (key == "setup") {
-            spec.setup.push_back(value);
+            engine.setup.push_back(value);
         } else {
             why = "unknown engine word: " + word;
             return false;
         }
     }
-    if (spec.program.empty()) why = "an engine needs cmd=PROGRAM";
-    return !spec.program.empty();
+    if (engine.program.empty()) why = "an engine needs cmd=PROGRAM";
+    return !engine.program.empty();
 }
 
 // "10+0.1" or "10": seconds for the game and the increment.
@@ -287,10 +287,10 @@ bool ParseArguments(const std::vector<std::string>& args, Config& config, std::s
     else if (tc && config.nodes > 0)
         why = "--tc or --nodes, not both";
     if (!why.empty()) return false;
-    for (EngineSpec& spec : config.engines) {
-        if (spec.nodes == 0) spec.nodes = config.nodes;
-        if (spec.nodes > 0 && spec.protocol == Protocol::kXboard) {
-            why = "an xboard engine cannot be held to a node count (" + spec.program +
+    for (EngineSetup& engine : config.engines) {
+        if (engine.nodes == 0) engine.nodes = config.nodes;
+        if (engine.nodes > 0 && engine.protocol == Protocol::kXboard) {
+            why = "an xboard engine cannot be held to a node count (" + engine.program +
                   "): give it a time control, or speak UCI to it";
             return false;
         }
@@ -357,8 +357,8 @@ const char* VerdictText(Verdict v) {
 }
 
 void Progress(const Config& config, const RunState& state, int game, const GameOutcome& o) {
-    const EngineSpec& white = config.engines[RunState::AIsWhite(game) ? 0 : 1];
-    const EngineSpec& black = config.engines[RunState::AIsWhite(game) ? 1 : 0];
+    const EngineSetup& white = config.engines[RunState::AIsWhite(game) ? 0 : 1];
+    const EngineSetup& black = config.engines[RunState::AIsWhite(game) ? 1 : 0];
     std::printf("game %d (pair %d): %s - %s %s {%s} | A +%d -%d =%d | pairs %d [%s] | Elo %s",
                 game + 1, RunState::PairOf(game) + 1, white.name.c_str(), black.name.c_str(),
                 o.result.c_str(), o.reason.c_str(), state.Wins(), state.Losses(), state.Draws(),
@@ -372,7 +372,7 @@ void Progress(const Config& config, const RunState& state, int game, const GameO
 }
 
 void Summary(const Config& config, const RunState& state) {
-    const EngineSpec* e = config.engines;
+    const EngineSetup* e = config.engines;
     const int games = state.GamesPlayed();
     const double score = games ? (state.Wins() + 0.5 * state.Draws()) / games : 0.5;
     std::printf("\nA = %s, B = %s: %d games, %d pairs\n", e[0].name.c_str(), e[1].name.c_str(),
@@ -419,26 +419,26 @@ bool Probe(Config& config, const std::vector<soak::Line>& openings) {
     const bool fenOnlyOpening = std::any_of(
         openings.begin(), openings.end(), [](const soak::Line& line) { return !line.fen.empty(); });
     for (int k = 0; k < 2; k++) {
-        EngineSpec& spec = config.engines[k];
-        std::unique_ptr<Player> player = MakePlayer(spec);
+        EngineSetup& engine = config.engines[k];
+        std::unique_ptr<Player> player = MakePlayer(engine);
         std::string why, told;
         const Fault fault = player->Start(config.hashMb, why, told);
         player->Stop();
         if (fault) {
             std::fprintf(stderr, "match: engine %c (%s) does not start: %s\n", "AB"[k],
-                         spec.program.c_str(), why.c_str());
+                         engine.program.c_str(), why.c_str());
             return false;
         }
         if (fenOnlyOpening && !player->SetsUpPositions()) {
             std::fprintf(stderr,
                          "match: engine %c (%s) cannot set up a position, and %s has openings "
                          "without their moves (a note \"moves ...\")\n",
-                         "AB"[k], spec.program.c_str(), config.openings.c_str());
+                         "AB"[k], engine.program.c_str(), config.openings.c_str());
             return false;
         }
-        if (spec.name.empty())
-            spec.name =
-                !told.empty() ? told : std::filesystem::path(spec.program).filename().string();
+        if (engine.name.empty())
+            engine.name =
+                !told.empty() ? told : std::filesystem::path(engine.program).filename().string();
     }
     if (config.engines[0].name == config.engines[1].name) {
         config.engines[0].name += " A";

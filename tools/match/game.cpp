@@ -186,8 +186,8 @@ GameOutcome PlayGame(const GameSetup& setup) {
             break;
         }
         const int side = SideToMove;
-        const EngineSpec& spec = setup.engines[engineOf[side]];
-        const long timeout = spec.nodes > 0 ? kNodeMoveMs : clocks.left[side] + kHangSlackMs;
+        const EngineSetup& engine = setup.engines[engineOf[side]];
+        const long timeout = engine.nodes > 0 ? kNodeMoveMs : clocks.left[side] + kHangSlackMs;
         const auto started = soak::Clock::now();
         const Reply reply = players[engineOf[side]]->Move(game, clocks, side, timeout);
         const long used = soak::MsSince(started);
@@ -218,7 +218,7 @@ GameOutcome PlayGame(const GameSetup& setup) {
             out.termination = "normal";
             break;
         }
-        if (spec.nodes == 0) {
+        if (engine.nodes == 0) {
             std::string detail;
             if (clocks.Charge(side, used, detail) == soak::GameClocks::Charged::kLost) {
                 fail(side, &Faults::timeLosses, "loses on time " + detail, name + " loses on time",
@@ -259,7 +259,7 @@ GameOutcome PlayGame(const GameSetup& setup) {
         Faults& faults = out.faults[engineOf[side]];
         if (!p.Stop() && faults.Total() == 0) {
             faults.crashes++;
-            out.failures.push_back(p.Spec().name + ": unclean exit or a sanitizer report");
+            out.failures.push_back(p.Setup().name + ": unclean exit or a sanitizer report");
         }
     }
 

@@ -25,7 +25,7 @@ struct Adjudication {
 };
 
 struct GameSetup {
-    EngineSpec engines[2];  // [0] engine A, [1] engine B
+    EngineSetup engines[2];  // [0] engine A, [1] engine B
     bool aIsWhite = true;
     soak::Line opening;  // a FEN, or moves from the starting position
     soak::TimeControl clock;

@@ -42,7 +42,7 @@ public:
         auto options = [&](const std::vector<std::string>& lines) {
             std::vector<std::string> sent{"setoption name Hash value " + std::to_string(hashMb)};
             bool book = false;
-            for (const auto& [name, value] : spec_.options) {
+            for (const auto& [name, value] : setup_.options) {
                 sent.push_back("setoption name " + name + " value " + value);
                 book = book || name == "OwnBook";
             }
@@ -67,7 +67,7 @@ public:
 
     Reply Move(const soak::Line& game, const soak::GameClocks& clocks, int side,
                long timeoutMs) override {
-        const std::string go = spec_.nodes > 0 ? "go nodes " + std::to_string(spec_.nodes)
+        const std::string go = setup_.nodes > 0 ? "go nodes " + std::to_string(setup_.nodes)
                                                : "go " + soak::ClockWords(clocks, side);
         engine_.Send(game.UciPosition() + "\n" + go + "\n");
         soak::Bestmove best;
@@ -132,7 +132,7 @@ public:
         // 2. The table size and the options.
         std::string text;
         if (memory_) text += "memory " + std::to_string(hashMb) + "\n";
-        for (const auto& [name, value] : spec_.options)
+        for (const auto& [name, value] : setup_.options)
             text += "option " + name + "=" + value + "\n";
         engine_.Send(text);
         return nullptr;
@@ -154,7 +154,7 @@ public:
             text += "setboard " + start.fen + "\n";
         }
         for (const std::string& move : start.moves) text += MoveCommand(move);
-        for (const std::string& line : spec_.setup) text += line + "\n";
+        for (const std::string& line : setup_.setup) text += line + "\n";
         engine_.Send(text);
         sent_ = start.moves.size();
         playing_ = false;
@@ -223,13 +223,13 @@ private:
 
 Fault Player::Start(int hashMb, std::string& why, std::string& told) {
     if (!engine_.Start()) {
-        why = "cannot start " + spec_.program;
+        why = "cannot start " + setup_.program;
         return &Faults::crashes;
     }
     return Handshake(hashMb, why, told);
 }
 
-std::string EngineSpec::Describe() const {
+std::string EngineSetup::Describe() const {
     std::string text = "cmd=" + program;
     for (const std::string& a : args) text += " " + a;
     text += protocol == Protocol::kUci ? " proto=uci" : " proto=xboard";
@@ -239,9 +239,9 @@ std::string EngineSpec::Describe() const {
     return text;
 }
 
-std::unique_ptr<Player> MakePlayer(const EngineSpec& spec) {
-    if (spec.protocol == Protocol::kXboard) return std::make_unique<XboardPlayer>(spec);
-    return std::make_unique<UciPlayer>(spec);
+std::unique_ptr<Player> MakePlayer(const EngineSetup& engine) {
+    if (engine.protocol == Protocol::kXboard) return std::make_unique<XboardPlayer>(engine);
+    return std::make_unique<UciPlayer>(engine);
 }
 
 }  // namespace velmorant::match

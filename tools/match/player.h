@@ -18,7 +18,7 @@ namespace velmorant::match {
 enum class Protocol { kUci, kXboard };
 
 // An engine as the command line names it.
-struct EngineSpec {
+struct EngineSetup {
     std::string name;  // in the game scores and the summary
     std::string program;
     std::vector<std::string> args;
@@ -48,7 +48,7 @@ using Fault = int Faults::*;
 
 class Player {
 public:
-    explicit Player(const EngineSpec& spec) : spec_(spec), engine_(spec.program, spec.args) {}
+    explicit Player(const EngineSetup& engine) : setup_(engine), engine_(engine.program, engine.args) {}
     virtual ~Player() = default;
 
     // Starts the engine and sets its table size and options; a fault with
@@ -72,17 +72,17 @@ public:
     // Ends the engine ("quit" first); false when it did not end cleanly.
     bool Stop() { return engine_.Stop(true); }
     bool SanitizerSpoke() const { return engine_.SanitizerSpoke(); }
-    const EngineSpec& Spec() const { return spec_; }
+    const EngineSetup& Setup() const { return setup_; }
 
 protected:
     // The protocol's greeting, the table size and the options, once the
     // process runs.
     virtual Fault Handshake(int hashMb, std::string& why, std::string& told) = 0;
 
-    EngineSpec spec_;
+    EngineSetup setup_;
     soak::Engine engine_;
 };
 
-std::unique_ptr<Player> MakePlayer(const EngineSpec& spec);
+std::unique_ptr<Player> MakePlayer(const EngineSetup& engine);
 
 }  // namespace velmorant::match
