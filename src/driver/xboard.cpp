@@ -130,9 +130,10 @@ bool AnalysedHere() {
 // reached, or a mate found) the answer is its final figures, with no move
 // left: a GUI that gets no answer stops asking for the rest of the session.
 // A position not searched yet (set up, moved to or taken back to since) has
-// no figures: nothing searched, every move left.
-void PrintStatus() {
-    const bool searching = Running != SearchKind::kNone;
+// no figures: nothing searched, every move left. While a search runs (any
+// search, the engine's own move included) the board and the move stack are
+// the search's: only its figures are read.
+void PrintStatus(bool searching) {
     if (!searching && !AnalysedHere()) {
         const int moves = PositionRefused ? 0 : LegalMoveCount(SideToMove);
         std::printf("stat01: 0 0 0 %d %d\n", moves, moves);
@@ -194,7 +195,7 @@ bool TakeLine(const std::string& line) {
     // answered in its turn, about the position that line leaves.
     if (word == ".") {
         if (KeptLine) return false;
-        PrintStatus();
+        PrintStatus(true);
         return true;
     }
     // Analysing or pondering, with no line kept before it, everything sent
@@ -356,7 +357,7 @@ bool OwnMoveTurn(int& score) {
 // ---------------------------------------------------------------------------
 
 void AnalysisStatus() {
-    if (XboardVersion2() && AnalyzeMode) PrintStatus();
+    if (XboardVersion2() && AnalyzeMode) PrintStatus(Running != SearchKind::kNone);
 }
 
 void Analyse() {

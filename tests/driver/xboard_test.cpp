@@ -317,6 +317,31 @@ TEST(XboardVersion2, QuestionMarkMovesAtOnce) {
     EXPECT_EQ(engine.Finish(), 0);
 }
 
+// "." while the engine thinks about its own move answers with the search's
+// figures and leaves the search alone: the board and the root's moves are
+// the search's, and its move stays a legal move of the game.
+TEST(XboardVersion2, StatusDuringTheEnginesOwnMoveLeavesItsSearchAlone) {
+    EngineProcess engine({"xboard"});
+    engine.Send(std::string("xboard\nprotover 2\npost\nsetboard ") + kMiddleGame +
+                "\nst 100000\ngo");
+    ASSERT_FALSE(ReadUntilOrEmptyLine(engine, "4 ").back().empty());
+    for (int i = 0; i < 5; i++) {
+        engine.Send(".");
+        const std::vector<std::string> status = ReadUntilOrEmptyLine(engine, "stat01: ");
+        const std::vector<std::string> figures = testing::WordsAfter(status.back(), "stat01:");
+        ASSERT_GE(figures.size(), 5u) << status.back();
+        EXPECT_GT(std::stoll(figures[1]), 0) << status.back();  // nodes searched so far
+        EXPECT_GE(std::stoll(figures[2]), 4) << status.back();  // the iteration's depth
+    }
+    engine.Send("?");
+    const std::vector<std::string> lines = ReadUntilOrEmptyLine(engine, "move ");
+    ASSERT_EQ(lines.back().rfind("move ", 0), 0u) << lines.back();
+    testing::ReplayStart(kMiddleGame);
+    EXPECT_TRUE(testing::ReplayMove(lines.back().substr(5))) << lines.back();
+    engine.Send("quit");
+    EXPECT_EQ(engine.Finish(), 0);
+}
+
 // A GUI takes the move from the engine while it thinks: Edit Game sends
 // "force", an adjudication "result", and so on. The search stops at once and
 // no move goes out; the command is then carried out on the game as it was.
