@@ -204,7 +204,9 @@ int LegalKind(const std::string& text) {
     const int to = (text[2] - 'a') + 8 * (text[3] - '1');
     const char letter =
         text.size() == 5 ? static_cast<char>(std::tolower(static_cast<unsigned char>(text[4]))) : 0;
-    if (letter && !std::strchr("qrbn", letter)) return kNoMove;
+    // Any fifth character but a piece letter (a NUL byte included) makes
+    // the text no move.
+    if (text.size() == 5 && (letter == 0 || !std::strchr("qrbn", letter))) return kNoMove;
     if (Board[to] == WKING || Board[to] == BKING) return kNoMove;
 
     const int side = SideToMove;
