@@ -3,7 +3,8 @@
 // scheduled_input.h): "stop", "isready", "ponderhit" and "quit" meet a
 // search in any state, and everything else waits its turn behind it.
 //
-// Every "go" is given a depth of one to three plies and a thousand nodes
+// Every session chooses its search core first: the classical one, or the
+// strong one in fuzz_uci_strong. Every "go" is given a depth of one to three plies and a thousand nodes
 // after its own limits, so that searches stay short; an endless or ponder
 // search still waits for its "stop" or "ponderhit". Once the input is out,
 // the engine hears "stop" whenever it waits, once for each "go" and once
@@ -36,6 +37,7 @@
 #include "board/setup.h"
 #include "book/book.h"
 #include "driver/settings.h"
+#include "driver/strong_core.h"
 #include "driver/tokens.h"
 #include "driver/uci.h"
 #include "fuzz_support.h"
@@ -112,6 +114,12 @@ bool WorthRunning(const std::vector<fuzz::ScheduledLine>& lines) {
 
 // A "go" line with the harness's limits after its own: a number word left
 // without its number first gets one, so that the limits are read as such.
+#ifdef VELMORANT_FUZZ_STRONG
+constexpr const char* kChooseCore = "setoption name Search value Strong";
+#else
+constexpr const char* kChooseCore = "setoption name Search value Classical";
+#endif
+
 std::string LimitedGo(const std::string& line) {
     static constexpr const char* kNumberWords[] = {"wtime", "btime", "winc", "binc",    "movestogo",
                                                    "depth", "nodes", "mate", "movetime"};
@@ -438,10 +446,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         line.text = LimitedGo(line.text);
         goLines++;
     }
-    // Every session starts with the options at their defaults.
+    // Every session starts with the options at their defaults, but for the
+    // search core: the strong one in fuzz_uci_strong.
     lines.insert(lines.begin(), {{"setoption name OwnBook value true", 0},
-                                 {"setoption name Move Overhead value 10", 0}});
+                                 {"setoption name Move Overhead value 10", 0},
+                                 {kChooseCore, 0}});
     ResizeHashTable(1);
+    ResizeStrongTable(1);
 
     // 1. The session, until "quit".
     StopsLeft = goLines + 1;

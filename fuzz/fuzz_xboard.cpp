@@ -5,7 +5,8 @@
 // opponent's time in any state.
 //
 // Every input starts with "xboard", "protover 2", "easy" and "exit", as a
-// GUI opens a game. No book is loaded: the engine keeps no keys for a book
+// GUI opens a game, and the option that chooses the search core: the
+// classical one, or the strong one in fuzz_xboard_strong. No book is loaded: the engine keeps no keys for a book
 // move, and the record's keys are checked below. Searches are kept to
 // kSearchDepthCap plies at the start of each turn; "sd" within a turn (as
 // before "analyze") may ask for more, and small "st" or "time" values bring
@@ -41,6 +42,7 @@
 #include "driver/history.h"
 #include "driver/input.h"
 #include "driver/settings.h"
+#include "driver/strong_core.h"
 #include "driver/tokens.h"
 #include "fuzz_support.h"
 #include "movegen/movegen.h"
@@ -94,9 +96,17 @@ bool WorthRunning(const std::string& input) {
     return true;
 }
 
+#ifdef VELMORANT_FUZZ_STRONG
+constexpr const char* kChooseCore = "option Search=Strong";
+#else
+constexpr const char* kChooseCore = "option Search=Classical";
+#endif
+
 // A search past its node cap ends at this clock check, as out of time.
 void CapSearch() {
-    if (static_cast<long long>(NodesSearched) + LeafNodes > kNodeCap) TimePerMove = -1;
+    if (static_cast<long long>(NodesSearched) + LeafNodes <= kNodeCap) return;
+    TimePerMove = -1;
+    if (SearchCore == Core::kStrong) StrongSearch().Stop();
 }
 
 bool PingSent;
@@ -238,10 +248,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string input(reinterpret_cast<const char*>(data), size);
     if (!WorthRunning(input)) return -1;
     std::vector<fuzz::ScheduledLine> lines = fuzz::ScheduleLines(input);
-    lines.insert(lines.begin(), {{"xboard", 0}, {"protover 2", 0}, {"easy", 0}, {"exit", 0}});
+    lines.insert(lines.begin(),
+                 {{"xboard", 0}, {"protover 2", 0}, {"easy", 0}, {"exit", 0}, {kChooseCore, 0}});
 
-    // 1. Game cycles until "quit", checking every turn, from a small table.
+    // 1. Game cycles until "quit", checking every turn, from small tables.
     ResizeHashTable(1);
+    ResizeStrongTable(1);
     PingSent = false;
     fuzz::TakeOutput();
     fuzz::StartSchedule(lines, EndOfStream);

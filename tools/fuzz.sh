@@ -5,7 +5,9 @@
 #
 #   tools/fuzz.sh [seconds-per-target] [target ...]
 #
-# Targets: position, commands, uci, xboard, book, testsuite (all by default). New inputs
+# Targets: position, commands, uci, xboard, book, testsuite, and uci-strong and
+# xboard-strong, the two protocol streams with the strong core searching,
+# from the same seeds and saved inputs (all by default). New inputs
 # go to a work corpus beside the committed seeds, so long runs build on each
 # other: $FUZZ_WORK (default build-fuzz/work). $FUZZ_FLAGS adds libFuzzer
 # flags (for a long run past a known fault: "-fork=1 -ignore_crashes=1").
@@ -19,7 +21,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(position commands uci xboard book testsuite)
+[ ${#targets[@]} -gt 0 ] || targets=(position commands uci xboard book testsuite uci-strong xboard-strong)
 build=${FUZZ_BUILD:-$root/build-fuzz}
 work=${FUZZ_WORK:-$build/work}
 
@@ -33,7 +35,7 @@ max_len() {
     case $1 in
         position) echo 256 ;;
         commands) echo 4096 ;;
-        uci | xboard) echo 16384 ;;
+        uci | xboard | uci-strong | xboard-strong) echo 16384 ;;
         *) echo 2048 ;;
     esac
 }
@@ -45,24 +47,29 @@ max_len() {
 # ends.
 unit_timeout() {
     case $1 in
-        uci | xboard) echo 180 ;;
+        uci | xboard | uci-strong | xboard-strong) echo 180 ;;
         *) echo 30 ;;
     esac
 }
 
 status=0
 for target in "${targets[@]}"; do
-    program=$build/fuzz_$target
-    seeds=$root/fuzz/corpus/$target
+    program=$build/fuzz_${target//-/_}
+    base=${target%-strong}
+    seeds=$root/fuzz/corpus/$base
     corpus=$work/corpus/$target
     artifacts=$work/artifacts/$target
     mkdir -p "$corpus" "$artifacts"
     [ -x "$program" ] || { echo "no fuzz target $target" >&2; exit 2; }
 
     # 1. Every crash input found so far must run clean now.
-    regressions=("$root/fuzz/regressions/$target"/*)
-    if [ -e "${regressions[0]}" ]; then
-        if ! "$program" -timeout=60 "${regressions[@]}" >"$work/$target-regressions.log" 2>&1; then
+    regressions=("$root/fuzz/regressions/$base"/*)
+    [ "$base" = "$target" ] || regressions+=("$root/fuzz/regressions/$target"/*)
+    # A pattern that matched nothing stays as written.
+    existing=()
+    for input in "${regressions[@]}"; do [ -e "$input" ] && existing+=("$input"); done
+    if [ ${#existing[@]} -gt 0 ]; then
+        if ! "$program" -timeout=60 "${existing[@]}" >"$work/$target-regressions.log" 2>&1; then
             echo "$target: a saved crash input fails again, see $work/$target-regressions.log"
             status=1
             continue

@@ -233,7 +233,7 @@ int EngineTurn() {
     if (XboardVersion2() && TimeCheckInterval > kXboardCheckNodes)
         TimeCheckInterval = kXboardCheckNodes;
     StartSearchClock();
-    int score = Think(SideToMove);
+    int score = ChooseMove(SideToMove);
     MoveTime = static_cast<int>(GetCentiseconds() - EngineClockStart());
     if (DepthLog) std::fprintf(DepthLog, "Move Time was %d centiseconds\n", MoveTime);
     TimeLeft -= MoveTime;

@@ -4,6 +4,7 @@
 #include "board/hash.h"
 #include "board/move.h"
 #include "board/setup.h"
+#include "book/opening_lines.h"
 #include "driver/input.h"
 #include "driver/settings.h"
 
@@ -15,12 +16,8 @@ BoardSnapshot GameStart;  // the position the game began from
 int GameStartSet;         // GameStart holds a position
 int StartFiftyCount;      // FiftyMoveCount at the start
 
-// The moves of the game: squares, and the piece that stood on the
-// destination afterwards, which tells a promotion's piece.
-struct GameMove {
-    int from, to, pieceAfter;
-};
-GameMove GameMoves[kGameRecordSize];
+std::string GameStartFen;  // the FEN text of GameStart
+NotedMove GameMoves[kGameRecordSize];
 int GameMoveCount;
 
 }  // namespace
@@ -31,6 +28,7 @@ void MarkGameStart() {
     GameStartSet = 1;
     GameMoveCount = 0;
     StartFiftyCount = FiftyMoveCount;
+    GameStartFen = PositionFen() + " " + std::to_string(FiftyMoveCount) + " 1";
 }
 
 void StartGameFromFen(const FenCounters& counters) {
@@ -49,6 +47,13 @@ void NoteGameMove(int from, int to) {
     GameMoves[GameMoveCount++] = {from, to, Board[to]};
 }
 
+bool NotedGame(std::string& startFen, std::vector<NotedMove>& moves) {
+    if (!GameStartSet || GameMoveCount != GameLength) return false;
+    startFen = GameStartFen;
+    moves.assign(GameMoves, GameMoves + GameMoveCount);
+    return true;
+}
+
 int TakeBackMoves(int count) {
     if (!GameStartSet || count <= 0) return 0;
     if (count > GameMoveCount) count = GameMoveCount;
@@ -63,7 +68,7 @@ int TakeBackMoves(int count) {
     // The kept moves are entered again as they are replayed.
     GameMoveCount = 0;
     for (int i = 0; i < keep; i++) {
-        const GameMove m = GameMoves[i];
+        const NotedMove m = GameMoves[i];
         int piece = Board[m.from];
         bool promotes =
             (piece == WPAWN || piece == BPAWN) && (RankOf(m.to) == 0 || RankOf(m.to) == 7);

@@ -2,6 +2,9 @@
 // be taken back ("undo", "remove") by replaying all but the last ones.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "board/setup.h"
 
 namespace velmorant {
@@ -19,6 +22,18 @@ void StartGameFromFen(const FenCounters& counters);
 
 // Notes a move just played on the board and recorded in GameRecord.
 void NoteGameMove(int from, int to);
+
+// A move of the game as noted: its squares, and the piece that stood on the
+// destination afterwards, which tells a promotion's piece.
+struct NotedMove {
+    int from, to, pieceAfter;
+};
+
+// The game since its start, for a search that replays it: the FEN text of
+// the starting position (with its half-move clock) and the moves noted since.
+// False when they are not the whole game: no start marked yet, or a game
+// longer than the notes hold.
+bool NotedGame(std::string& startFen, std::vector<NotedMove>& moves);
 
 // Takes back the last `count` half-moves (as many as there are): the
 // position, GameRecord, GameLength, HashHistory, FiftyMoveCount, the castling

@@ -27,6 +27,7 @@
 #include "driver/history.h"
 #include "driver/newgame.h"
 #include "driver/settings.h"
+#include "driver/strong_core.h"
 #include "driver/testsuite.h"
 #include "driver/uci.h"
 #include "driver/xboard.h"
@@ -288,12 +289,12 @@ void PerftCommand() {
 }
 
 // What the engine tells an xboard-speaking GUI it can do, in answer to
-// "protover".
+// "protover", up to its one option: the search core, the one playing now
+// marked as the default.
 constexpr const char* kFeatures =
     "feature myname=\"Velmorant " VELMORANT_VERSION
     "\" setboard=1 ping=1 usermove=0 san=0 time=1 draw=0 "
-    "sigint=0 sigterm=0 analyze=1 memory=1 colors=1 reuse=1 playother=0 variants=\"normal\" "
-    "done=1\n";
+    "sigint=0 sigterm=0 analyze=1 memory=1 colors=1 reuse=1 playother=0 variants=\"normal\" ";
 
 // ---------------------------------------------------------------------------
 // The commands, one handler each. A handler reads its own arguments and
@@ -334,8 +335,35 @@ int Variant(const std::string&) {
 
 int Protover(const std::string&) {
     ProtocolVersion = ClampToInt(NumberOr(0), 0, 1000);
-    std::printf("%s", kFeatures);
+    const bool strong = SearchCore == Core::kStrong;
+    std::printf("%soption=\"Search -combo %s%s /// %s%s\" done=1\n", kFeatures, strong ? "" : "*",
+                CoreName(Core::kClassical), strong ? "*" : "", CoreName(Core::kStrong));
     std::fflush(stdout);
+    return kCommandNext;
+}
+
+// "option NAME=VALUE", as xboard sends the engine's options: Search chooses
+// the core that searches from the next move on. Other names are not the
+// engine's, and are passed over.
+int Option(const std::string&) {
+    const std::string line = ReadRestOfLine();
+    const size_t equals = line.find('=');
+    auto trimmed = [](std::string text) {
+        const size_t first = text.find_first_not_of(" \t\r");
+        const size_t last = text.find_last_not_of(" \t\r");
+        return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+    };
+    if (equals == std::string::npos || trimmed(line.substr(0, equals)) != "Search")
+        return kCommandNext;
+    const std::string value = trimmed(line.substr(equals + 1));
+    Core core;
+    if (CoreFromName(value, core)) {
+        SearchCore = core;
+    } else {
+        std::printf("Error (no such search: %s or %s): option %s\n", CoreName(Core::kClassical),
+                    CoreName(Core::kStrong), line.c_str());
+        std::fflush(stdout);
+    }
     return kCommandNext;
 }
 
@@ -418,12 +446,15 @@ int Hint(const std::string&) {
 
 // "memory": the megabytes the GUI of version 2 allows for every table. The
 // pawn tables keep their size; the transposition table gets the rest (at
-// least a megabyte), or keeps its size when the memory cannot be had.
+// least a megabyte), or keeps its size when the memory cannot be had. The
+// strong core's table, which plays only when the classical one does not,
+// gets the same size.
 int Memory(const std::string&) {
     long long megabytes;
     if (!ReadNumber(megabytes) || !XboardVersion2()) return kCommandNext;
     const long long pawnTables = 2LL * kPawnHashEntries * sizeof(PawnHashEntry) >> 20;
-    if (!ResizeHashTable(ClampToInt(megabytes - pawnTables, 1, kTTMaxMegabytes))) {
+    const int tableMegabytes = ClampToInt(megabytes - pawnTables, 1, kTTMaxMegabytes);
+    if (!ResizeHashTable(tableMegabytes) || !ResizeStrongTable(tableMegabytes)) {
         std::printf("Error (cannot have the memory): memory %lld\n", megabytes);
         std::fflush(stdout);
     }
@@ -649,7 +680,8 @@ constexpr Command kCommands[] = {
     {"memory", Memory, kAnyMode, "MB", "xboard: the megabytes the tables may take"},
     {"variant", Variant, kAnyMode, "V", "only \"normal\" is played; any other is refused"},
     {"nps", IgnoreArgument, kAnyMode, "N", "accepted and ignored"},
-    {"option", IgnoreLine, kAnyMode, "...", "accepted and ignored"},
+    {"option", Option, kAnyMode, "NAME=VALUE",
+     "Search=Classical or Search=Strong: the search core; other options ignored"},
     {"egtpath", IgnoreLine, kAnyMode, "...", "accepted and ignored"},
     {"noise", IgnoreNumber, kAnyMode, "N", "accepted and ignored"},
     {"otim", IgnoreNumber, kAnyMode, "CS", "the opponent's clock; accepted and ignored"},

@@ -1,5 +1,6 @@
 #include "driver/move_entry.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -7,6 +8,7 @@
 #include "board/board.h"
 #include "board/hash.h"
 #include "board/move.h"
+#include "board/notation.h"
 #include "driver/history.h"
 #include "movegen/movegen.h"
 
@@ -168,16 +170,19 @@ bool IsLegalMove(int side, int from, int to, int kind) {
     return false;
 }
 
-}  // namespace
-
-SearchLine PlayableLine(const SearchLine& line, int side) {
-    // 1. Keep what the replay changes: the position, the record's length
-    // and the entries it writes past it, the scratch row.
+// Plays a line from the current position, side to move first, for as long
+// as next(k, mover, from, to, kind) gives a legal move for its ply k, and
+// returns the moves played. The position, the record's length and the
+// entries it writes past it, and the scratch row are put back after.
+template <typename NextMove>
+SearchLine ReplayLine(int side, int length, NextMove next) {
+    // 1. Keep what the replay changes.
     BoardSnapshot saved;
     saved.Save();
     const int savedLength = GameLength, savedVictim = LastMoveVictim;
     const int room = kGameRecordSize - GameLength;
-    const int length = line.length < room ? line.length : room;
+    if (length > room) length = room;
+    if (length > SearchLine::kMaxLength) length = SearchLine::kMaxLength;
     struct RecordEntry {
         int from, to, captured;
     } record[SearchLine::kMaxLength];
@@ -195,21 +200,21 @@ SearchLine PlayableLine(const SearchLine& line, int side) {
 
     // 2. Play the line move by move while each is legal; the record grows
     // with it, so that an en passant capture finds its double step.
-    SearchLine playable;
+    SearchLine played;
     for (int k = 0; k < length; k++) {
         const int mover = (side + k) & 1;
-        const int from = line.from[k], to = line.to[k], kind = line.kind[k];
-        if (!IsLegalMove(mover, from, to, kind)) break;
+        int from, to, kind;
+        if (!next(k, mover, from, to, kind)) break;
         SideToMove = mover;
         PlayMove(from, to, kind);
         GameRecord.from[GameLength] = from;
         GameRecord.to[GameLength] = to;
         GameRecord.captured[GameLength] = LastMoveVictim;
         GameLength++;
-        playable.from[k] = from;
-        playable.to[k] = to;
-        playable.kind[k] = kind;
-        playable.length = k + 1;
+        played.from[k] = from;
+        played.to[k] = to;
+        played.kind[k] = kind;
+        played.length = k + 1;
     }
 
     // 3. Put everything back.
@@ -225,7 +230,38 @@ SearchLine PlayableLine(const SearchLine& line, int side) {
     std::memcpy(MoveStack.from[kScratchRow], row.from, sizeof row.from);
     std::memcpy(MoveStack.to[kScratchRow], row.to, sizeof row.to);
     std::memcpy(MoveStack.score[kScratchRow], row.score, sizeof row.score);
-    return playable;
+    return played;
+}
+
+}  // namespace
+
+SearchLine PlayableLine(const SearchLine& line, int side) {
+    return ReplayLine(side, line.length, [&line](int k, int mover, int& from, int& to, int& kind) {
+        from = line.from[k];
+        to = line.to[k];
+        kind = line.kind[k];
+        return IsLegalMove(mover, from, to, kind);
+    });
+}
+
+SearchLine LineFromText(const std::vector<std::string>& moves, int side) {
+    const int length = static_cast<int>(std::min<size_t>(moves.size(), SearchLine::kMaxLength));
+    return ReplayLine(side, length, [&moves](int k, int mover, int& from, int& to, int& kind) {
+        char promotion;
+        if (!ParseMove(moves[k], from, to, promotion)) return false;
+        // The kind is the generated move's: a promotion to the piece named,
+        // or any other move between the two squares.
+        const int count = GenerateMoves(mover, CastleMaskFromRights(), kScratchRow);
+        for (int i = 0; i < count; i++) {
+            if (MoveStack.from[kScratchRow][i] != from || MoveStack.to[kScratchRow][i] != to)
+                continue;
+            kind = MoveStack.kind[kScratchRow][i];
+            const char letter = PromotionLetter(kind);
+            if (letter != (promotion | (promotion ? 32 : 0))) continue;
+            return KeepsKingSafe(mover, from, to, kind);
+        }
+        return false;
+    });
 }
 
 bool ThirdRepetition(int entry) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "search/report.h"
 
@@ -39,6 +40,10 @@ int LegalMoveCount(int side);
 // and the move stack are left as they were, so it may be asked between two
 // iterations of a search.
 SearchLine PlayableLine(const SearchLine& line, int side);
+
+// The same for a line in coordinate notation (e2e4, e7e8q, e1g1): its moves
+// in the move stack's form, as far as each is legal in turn.
+SearchLine LineFromText(const std::vector<std::string>& moves, int side);
 
 // Whether the position just entered in HashHistory at `entry` has occurred
 // twice before with the same side to move.

@@ -7,6 +7,7 @@
 #include "driver/game.h"
 #include "driver/history.h"
 #include "driver/settings.h"
+#include "driver/strong_core.h"
 #include "eval/eval.h"
 #include "search/tt.h"
 
@@ -57,8 +58,9 @@ void InitGame() {
     PawnAttempts = PawnMisses = 0;
     FullRand = 0;
 
-    // 11. Hash tables.
+    // 11. Hash tables, the strong core's with its move-ordering history.
     ClearHashTables();
+    ClearStrongCore();
 
     // 12. Bit masks and diagonals.
     BuildBitMasks();

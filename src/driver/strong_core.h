@@ -33,6 +33,13 @@ bool ResizeStrongTable(int megabytes);
 // emptied, when it has them.
 void ClearStrongCore();
 
+// The engine's move for side (the side to move of the classical board) in
+// the game loop of the console and xboard, by the core chosen. The strong
+// core does what Think does: the book's move, else the search's, played on
+// the board and reported through the same records, the game score returned
+// in the classical scale; the end of the game when there is no move.
+int ChooseMove(int side);
+
 // The opening book's move for the side to move of the classical board, as
 // coordinate text; empty when the book has none. The position is left as it
 // was.

@@ -25,6 +25,7 @@
 #include "driver/newgame.h"
 #include "driver/settings.h"
 #include "driver/strong_core.h"
+#include "driver/tokens.h"
 #include "movegen/movegen.h"
 #include "search/search.h"
 #include "search/think.h"
@@ -455,6 +456,10 @@ public:
         if (wasPondering && !Pondering) StrongSearch().PonderHit();
         return StopRequested || QuitRequested;
     }
+
+    // A search gone as deep as it may waits for the GUI's next line, as the
+    // classical one does, rather than looking every millisecond.
+    void Wait() override { WaitForInputLine(); }
 };
 
 // The game of the last "position" that stood: its start ("startpos" or the

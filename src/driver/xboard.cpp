@@ -17,6 +17,7 @@
 #include "driver/move_entry.h"
 #include "driver/newgame.h"
 #include "driver/settings.h"
+#include "driver/strong_core.h"
 #include "search/search.h"
 #include "search/think.h"
 #include "search/tt.h"
@@ -329,6 +330,20 @@ bool XboardMoveWanted() {
     return !(Running == SearchKind::kPonder && PonderMissed);
 }
 
+bool XboardAnalysing() {
+    return Running == SearchKind::kAnalysis;
+}
+
+bool XboardPondering() {
+    return Running == SearchKind::kPonder && !PonderMissed;
+}
+
+void XboardMoveTime(int& seconds, int& hundredths) {
+    const bool pondering = Running == SearchKind::kPonder;
+    seconds = pondering ? SavedSearchTime : SearchTime;
+    hundredths = pondering ? SavedMoveTime : MoveTimeHundredths;
+}
+
 long long EngineClockStart() {
     return PonderHitAt >= 0 ? PonderHitAt : StartTime;
 }
@@ -385,7 +400,7 @@ void Analyse() {
     Running = SearchKind::kAnalysis;
     StopNow = false;
     StartSearchClock();
-    Think(SideToMove);
+    ChooseMove(SideToMove);
     AnalysisTime = static_cast<int>(GetCentiseconds() - StartTime);
     Running = SearchKind::kNone;
     AnalysisRan = true;

@@ -58,6 +58,16 @@ bool PonderTurn(int& score);
 // is returned; the command waits to be read.
 bool OwnMoveTurn(int& score);
 
+// What the running search is for, which the strong core's limits follow:
+// analysis (no clock, nothing played), or thinking on the opponent's time
+// while the expected reply has not come (true until it comes).
+bool XboardAnalysing();
+bool XboardPondering();
+
+// The fixed time per move in force for the engine's move, which pondering
+// sets aside while it thinks: "st" in whole seconds, or in hundredths.
+void XboardMoveTime(int& seconds, int& hundredths);
+
 // When the engine's clock started for its last move: the start of its
 // search, or, after pondering, the moment the opponent's expected move came.
 long long EngineClockStart();

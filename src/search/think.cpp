@@ -57,21 +57,6 @@ MoveReport MoveFigures(MoveOutcome outcome, int side, int besti) {
     return report;
 }
 
-// Plays book move j of the root list and reports it.
-int PlayBookMove(int side, int j) {
-    const int from = MoveStack.from[0][j];
-    const int to = MoveStack.to[0][j];
-    LastMoveFrom = from;
-    LastMoveTo = to;
-    FiftyMoveCount = IrreversibleMove(from, to) ? 0 : FiftyMoveCount + 1;
-    PlayMove(from, to, MoveStack.kind[0][j]);
-    MoveReport report = MoveFigures(MoveOutcome::kBook, side, j);
-    report.from = from;
-    report.to = to;
-    ReportMove(report);
-    return 0;
-}
-
 // Keeps in the root list only the moves SearchMoves allows, in their order;
 // when it allows none of them the list stays whole.
 void RestrictRootMoves() {
@@ -100,6 +85,68 @@ void RestrictRootMoves() {
 }
 
 }  // namespace
+
+bool PlayFromBook(int side, int count) {
+    const int j = BookProbe(side, count);
+    if (j < 0) return false;
+    const int from = MoveStack.from[0][j];
+    const int to = MoveStack.to[0][j];
+    LastMoveFrom = from;
+    LastMoveTo = to;
+    FiftyMoveCount = IrreversibleMove(from, to) ? 0 : FiftyMoveCount + 1;
+    PlayMove(from, to, MoveStack.kind[0][j]);
+    MoveReport report = MoveFigures(MoveOutcome::kBook, side, j);
+    report.from = from;
+    report.to = to;
+    ReportMove(report);
+    return true;
+}
+
+int NoMoveToPlay(int side, int besti) {
+    const bool mated = SquareAttacked(KingSquare(side), side);
+    GameInProgress = 0;
+    ReportMove(MoveFigures(mated ? MoveOutcome::kMated : MoveOutcome::kStalemated, side, besti));
+    return mated ? -kMateScore : 0;
+}
+
+int PlayChosenMove(int side, int from, int to, int kind, int besti, int depth, int score) {
+    // 1. Play the move.
+    LastMoveCaptured = 0;
+    LastMoveFrom = from;
+    LastMoveTo = to;
+    if (Board[to] != EMPTY) LastMoveCaptured = 1;
+    FiftyMoveCount = IrreversibleMove(from, to) ? 0 : FiftyMoveCount + 1;
+    PlayMove(from, to, kind);
+
+    // 2. Depth reached, to the log.
+    if (DepthLog) {
+        std::fprintf(DepthLog, "move# %i  searched depth %i\n", GameLength / 2 + 1, depth);
+        std::fflush(DepthLog);
+    }
+
+    // 3. Announce; the fifty-move rule ends the game after this move,
+    // unless the move mates: a mate wins whatever the count.
+    MoveReport report = MoveFigures(MoveOutcome::kSearched, side, besti);
+    report.from = from;
+    report.to = to;
+    report.kind = kind;
+    report.fiftyMoveDraw =
+        FiftyMoveCount >= 100 && !Checkmated(side == kWhite ? kBlack : kWhite, 1);
+    if (report.fiftyMoveDraw) {
+        score = 0;
+        GameInProgress = 0;
+    }
+    ReportMove(report);
+
+    // 4. Keys of the new position for the repetition test.
+    if (GameLength + 1 <= kGameRecordSize) {
+        std::uint64_t after1 = 0, after2 = 0;
+        PositionHash(side, CastleFlags, after1, after2);
+        HashHistory[0][GameLength + 1] = after1;
+        HashHistory[1][GameLength + 1] = after2;
+    }
+    return score;
+}
 
 void StartSearchClock() {
     StartTime = GetCentiseconds();
@@ -142,8 +189,7 @@ int Think(int side) {
 
     // 5. Book.
     if (BenchMode == 0 && BookEnabled && !FullRand) {
-        const int j = BookProbe(side, RootMoveCount);
-        if (j >= 0) return PlayBookMove(side, j);
+        if (PlayFromBook(side, RootMoveCount)) return 0;
     }
 
     // 6. Fresh search tables, and the piece counts the null move reads. The
@@ -254,56 +300,11 @@ int Think(int side) {
     }
 
     // 10-11. No legal move: checkmate or stalemate.
-    if (alegalmove == 0 && best < kMateFound) {
-        const bool mated = SquareAttacked(KingSquare(side), side);
-        best = mated ? -kMateScore : 0;
-        GameInProgress = 0;
-        ReportMove(
-            MoveFigures(mated ? MoveOutcome::kMated : MoveOutcome::kStalemated, side, besti));
-        return best;
-    }
+    if (alegalmove == 0 && best < kMateFound) return NoMoveToPlay(side, besti);
 
-    // 12. Play the first move of the principal variation.
-    LastMoveCaptured = 0;
-    const int from = PrimaryVariation.from[0][0];
-    const int to = PrimaryVariation.to[0][0];
-    const int kind = PrimaryVariation.kind[0][0];
-    LastMoveFrom = from;
-    LastMoveTo = to;
-    if (Board[to] != EMPTY) LastMoveCaptured = 1;
-    FiftyMoveCount = IrreversibleMove(from, to) ? 0 : FiftyMoveCount + 1;
-    PlayMove(from, to, kind);
-
-    // 13. Depth reached, to the log.
-    if (DepthLog) {
-        std::fprintf(DepthLog, "move# %i  searched depth %i\n", GameLength / 2 + 1, iteration + 1);
-        std::fflush(DepthLog);
-    }
-
-    // 14-15. Announce; the fifty-move rule ends the game after this move,
-    // unless the move mates: a mate wins whatever the count.
-    MoveReport report = MoveFigures(MoveOutcome::kSearched, side, besti);
-    report.from = from;
-    report.to = to;
-    report.kind = kind;
-    report.fiftyMoveDraw =
-        FiftyMoveCount >= 100 && !Checkmated(side == kWhite ? kBlack : kWhite, 1);
-    if (report.fiftyMoveDraw) {
-        best = 0;
-        GameInProgress = 0;
-    }
-    ReportMove(report);
-
-    // 16. Keys of the new position for the repetition test.
-    if (GameLength + 1 <= kGameRecordSize) {
-        std::uint64_t after1 = 0, after2 = 0;
-        PositionHash(side, CastleFlags, after1, after2);
-        HashHistory[0][GameLength + 1] = after1;
-        HashHistory[1][GameLength + 1] = after2;
-    }
-
-    // 17. The game score.
-    return best;
+    // 12-17. Play the first move of the principal variation; the game score.
+    return PlayChosenMove(side, PrimaryVariation.from[0][0], PrimaryVariation.to[0][0],
+                          PrimaryVariation.kind[0][0], besti, iteration + 1, best);
 }
 
 }  // namespace velmorant

@@ -24,6 +24,22 @@ extern RootMoveList SearchMoves;
 // reaches the fifty-move limit.
 int Think(int side);
 
+// The book's move among the first `count` moves of the root list (move-stack
+// row 0), played with PlayMove and reported as a book move; false, with
+// nothing played, when the book has none.
+bool PlayFromBook(int side, int count);
+
+// A side to move without a legal move: the game is over, checkmate or
+// stalemate is reported (bestIndex besti), and the game score returned,
+// -999999 or 0.
+int NoMoveToPlay(int side, int besti);
+
+// Plays the move a search chose for side, reports it with the root index and
+// the depth searched, and records the new position's keys in HashHistory.
+// Returns the game score: `score`, or 0 when the move completes a hundred
+// quiet half-moves without mating.
+int PlayChosenMove(int side, int from, int to, int kind, int besti, int depth, int score);
+
 // The search of a move starts now: the clock read into StartTime, the budget
 // unspent and the node counters at zero.
 void StartSearchClock();

@@ -157,11 +157,18 @@ SearchResult Search::Run(const Position& root, const Limits& limits, SearchListe
     }
 
     // 4. Searching until stopped, or pondering, no move may be given before
-    // the word comes.
-    while (!stop_.load(std::memory_order_relaxed) &&
-           (limits.infinite || pondering_.load(std::memory_order_relaxed))) {
+    // the word comes. The listener hears what came before it waits again.
+    auto waiting = [this, &limits] {
+        return !stop_.load(std::memory_order_relaxed) &&
+               (limits.infinite || pondering_.load(std::memory_order_relaxed));
+    };
+    while (waiting()) {
         if (listener_ && listener_->Interrupted()) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (!waiting()) break;
+        if (listener_)
+            listener_->Wait();
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 
     // 5. The best move, and the reply expected: the line's second move, or

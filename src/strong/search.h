@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "strong/movepick.h"
@@ -103,6 +104,10 @@ public:
     virtual void OnCurrMove(const CurrMoveInfo&) {}
     // Asked at every poll: whether the search must stop now.
     virtual bool Interrupted() { return false; }
+    // Called between two polls while a finished search waits for the word
+    // to stop or for the ponder hit: a millisecond's sleep, unless the
+    // listener has a better way to wait (for the GUI's next line, say).
+    virtual void Wait() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
 };
 
 class Search {

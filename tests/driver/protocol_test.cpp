@@ -29,7 +29,7 @@ TEST(XboardProtocol, HandshakeAnswersWithTheFeatureList) {
         "feature myname=\"Velmorant " VELMORANT_VERSION
         "\" setboard=1 ping=1 usermove=0 san=0 time=1 draw=0 "
         "sigint=0 sigterm=0 analyze=1 memory=1 colors=1 reuse=1 playother=0 variants=\"normal\" "
-        "done=1\n"
+        "option=\"Search -combo *Classical /// Strong\" done=1\n"
         "pong 17\n"
         "Bye, Thanks for the match.\n");
 }
