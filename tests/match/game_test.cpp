@@ -103,6 +103,13 @@ TEST_F(Notation, MovesAsAGameScoreWritesThem) {
         EXPECT_EQ(referee.FromSan(c.san), c.move);
         EXPECT_TRUE(referee.IsLegal(c.move)) << c.san;
     }
+    // What an engine sends, in either notation, becomes the move it names.
+    ASSERT_TRUE(referee.Replay({"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", {}}));
+    EXPECT_EQ(EngineMove(referee, "O-O"), "e1g1");
+    EXPECT_EQ(EngineMove(referee, "e1c1"), "e1c1");
+    EXPECT_EQ(EngineMove(referee, "Rb1"), "a1b1");
+    EXPECT_EQ(EngineMove(referee, "Qd1"), "Qd1");  // no such move: kept to be refused
+
     referee.Begin("");
     EXPECT_EQ(referee.FromSan("0-0"), "");
     EXPECT_EQ(referee.FromSan("Nf6"), "");

@@ -125,6 +125,12 @@ std::string Adjudicate(const Adjudication& rules, const std::vector<std::optiona
     return "";
 }
 
+std::string EngineMove(soak::Referee& referee, const std::string& sent) {
+    if (referee.IsLegal(sent)) return sent;
+    const std::string named = referee.FromSan(sent);
+    return named.empty() ? sent : named;
+}
+
 GameOutcome PlayGame(const GameSetup& setup) {
     GameOutcome out;
     soak::Referee referee;
@@ -189,7 +195,7 @@ GameOutcome PlayGame(const GameSetup& setup) {
         const EngineSetup& engine = setup.engines[engineOf[side]];
         const long timeout = engine.nodes > 0 ? kNodeMoveMs : clocks.left[side] + kHangSlackMs;
         const auto started = soak::Clock::now();
-        const Reply reply = players[engineOf[side]]->Move(game, clocks, side, timeout);
+        Reply reply = players[engineOf[side]]->Move(game, clocks, side, timeout);
         const long used = soak::MsSince(started);
         const std::string name = kSideNames[side];
         if (reply.kind == Reply::Kind::kFault) {
@@ -226,6 +232,7 @@ GameOutcome PlayGame(const GameSetup& setup) {
                 break;
             }
         }
+        reply.text = EngineMove(referee, reply.text);
         if (!referee.IsLegal(reply.text)) {
             fail(side, &Faults::illegal, "illegal move " + reply.text,
                  name + " makes an illegal move: " + reply.text, "rules infraction");

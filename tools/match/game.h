@@ -55,6 +55,11 @@ struct GameOutcome {
 
 GameOutcome PlayGame(const GameSetup& setup);
 
+// The move an engine sent, in coordinate notation: as sent when it is a
+// legal move so written, else the legal move it names in SAN (xboard engines
+// may send SAN; Phalanx castles as "O-O"), else as sent, to be refused.
+std::string EngineMove(soak::Referee& referee, const std::string& sent);
+
 // The adjudication of a game from the scores of its engine moves (each the
 // mover's, in order, a missing one breaking any run) when `fullMoves` moves
 // of both sides are complete, counted from the game's move 1: "1-0", "0-1",

@@ -95,6 +95,13 @@ public:
 // xboard
 // ---------------------------------------------------------------------------
 
+// A move line of an xboard engine: "move" and the move in coordinate
+// notation or in SAN, which the game reads either way.
+const std::regex& AnyMoveLine() {
+    static const std::regex kMoveLine(R"(^(?:move|\d+\. \.\.\.) (\S+)$)");
+    return kMoveLine;
+}
+
 class XboardPlayer : public Player {
 public:
     using Player::Player;
@@ -160,7 +167,7 @@ public:
         playing_ = false;
         if (!ping_) return nullptr;
         int strays = 0;
-        const bool ponged = soak::Synchronise(engine_, ++pings_, soak::XboardMoveLine(), strays);
+        const bool ponged = soak::Synchronise(engine_, ++pings_, AnyMoveLine(), strays);
         return Answered(ponged ? nullptr : &Faults::hangs, strays, "no pong",
                         "a move with no turn to move", why);
     }
@@ -176,7 +183,7 @@ public:
         playing_ = true;
         engine_.Send(text);
         Reply reply;
-        const Answer answer = soak::AwaitMove(engine_, timeoutMs, soak::XboardMoveLine(),
+        const Answer answer = soak::AwaitMove(engine_, timeoutMs, AnyMoveLine(),
                                               reply.text, false, &reply.score);
         switch (answer) {
             case Answer::kMove:
