@@ -286,18 +286,15 @@ GamePosition ReplayPosition(const std::vector<std::string>& words) {
         p.refused = true;
     }
     if (!p.refused) {
-        // An en passant square stands for the double step that opened it.
+        // An en passant square stands for the double step that opened it,
+        // implied before the game's first move and kept off its record.
         GameLength = 0;
         FiftyMoveCount = counters.halfMoves < 0    ? 0
                          : counters.halfMoves > 99 ? 99
                                                    : counters.halfMoves;
         if (counters.enPassant >= 0) {
             const int step = SideToMove == kWhite ? 8 : -8;
-            GameRecord.from[0] = counters.enPassant + step;
-            GameRecord.to[0] = counters.enPassant - step;
-            p.from.push_back(GameRecord.from[0]);
-            p.to.push_back(GameRecord.to[0]);
-            GameLength = 1;
+            ImpliedDoubleStep = {counters.enPassant + step, counters.enPassant - step};
         }
         p.startLength = GameLength;
         NoteKeys(p);
