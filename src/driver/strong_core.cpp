@@ -2,10 +2,14 @@
 
 #include <cctype>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "board/board.h"
 #include "board/notation.h"
 #include "book/book.h"
+#include "book/opening_lines.h"
+#include "driver/history.h"
 #include "movegen/movegen.h"
 #include "search/tt.h"
 
@@ -25,6 +29,13 @@ bool SameName(const std::string& a, const char* b) {
             std::tolower(static_cast<unsigned char>(b[i])))
             return false;
     return i == a.size() && !b[i];
+}
+
+// The placement and side to move of FEN text: what two set-ups of one
+// position must share.
+std::string PlacementAndSide(const std::string& fen) {
+    const size_t space = fen.find(' ');
+    return space == std::string::npos ? fen : fen.substr(0, fen.find(' ', space + 1));
 }
 
 }  // namespace
@@ -63,6 +74,27 @@ bool ResizeStrongTable(int megabytes) {
 void ClearStrongCore() {
     if (Table) Table->Clear();
     if (Searcher) Searcher->ClearHistory();
+}
+
+bool StrongRootFromGame(strong::Position& root) {
+    const std::string here = PositionFen();
+    std::string start;
+    std::vector<NotedMove> moves;
+    if (NotedGame(start, moves) && root.SetFen(start)) {
+        bool whole = true;
+        for (const NotedMove& m : moves) {
+            const std::string text = MoveText(m.from, m.to);
+            // The piece left on the destination names the promotion piece
+            // when a pawn moved there, and nothing otherwise.
+            const char letter = PromotionLetter(m.pieceAfter);
+            if (!(letter && root.PlayGameMove(text + letter)) && !root.PlayGameMove(text)) {
+                whole = false;
+                break;
+            }
+        }
+        if (whole && PlacementAndSide(root.Fen()) == PlacementAndSide(here)) return true;
+    }
+    return root.SetFen(here + " " + std::to_string(FiftyMoveCount) + " 1");
 }
 
 std::string BookMoveText(int side) {

@@ -40,6 +40,15 @@ void ClearStrongCore();
 // in the classical scale; the end of the game when there is no move.
 int ChooseMove(int side);
 
+// The strong core's root for the position on the classical board: the game
+// replayed from its start (as "position" or the moves entered set it up),
+// so that a repetition of any of its positions counts; failing that (a game
+// longer than its notes, a side to move named apart from the moves), the
+// position on the board alone, read as the classical board read it. False
+// when even that is no position the strong core takes (the side not to
+// move in check).
+bool StrongRootFromGame(strong::Position& root);
+
 // The opening book's move for the side to move of the classical board, as
 // coordinate text; empty when the book has none. The position is left as it
 // was.

@@ -10,9 +10,7 @@
 
 #include "board/board.h"
 #include "board/notation.h"
-#include "book/opening_lines.h"
 #include "driver/game.h"
-#include "driver/history.h"
 #include "driver/move_entry.h"
 #include "driver/settings.h"
 #include "driver/strong_core.h"
@@ -35,38 +33,6 @@ int ClassicalScore(int score, int mate) {
     if (mate > 0) return kMateScore - (mate - 1);
     if (mate < 0) return -kMateScore - mate;
     return score * 10;
-}
-
-// The placement and side to move of FEN text: what two set-ups of one
-// position must share.
-std::string PlacementAndSide(const std::string& fen) {
-    const size_t space = fen.find(' ');
-    return space == std::string::npos ? fen : fen.substr(0, fen.find(' ', space + 1));
-}
-
-// The strong core's root: the game replayed from its start, so that a
-// repetition of any of its positions counts; failing that (a game longer
-// than its notes, a side to move named apart from the moves), the position
-// on the board alone. False when even that cannot be set up.
-bool StrongRoot(strong::Position& root) {
-    const std::string here = PositionFen();
-    std::string start;
-    std::vector<NotedMove> moves;
-    if (NotedGame(start, moves) && root.SetFen(start)) {
-        bool whole = true;
-        for (const NotedMove& m : moves) {
-            const std::string text = MoveText(m.from, m.to);
-            // The piece left on the destination names the promotion piece
-            // when a pawn moved there, and nothing otherwise.
-            const char letter = PromotionLetter(m.pieceAfter);
-            if (!(letter && root.PlayGameMove(text + letter)) && !root.PlayGameMove(text)) {
-                whole = false;
-                break;
-            }
-        }
-        if (whole && PlacementAndSide(root.Fen()) == PlacementAndSide(here)) return true;
-    }
-    return root.SetFen(here + " " + std::to_string(FiftyMoveCount) + " 1");
 }
 
 // The strong core's limits for the move the game loop wants: a fixed depth
@@ -161,7 +127,7 @@ int StrongThink(int side) {
     // in check, after "white" or "black" named a side) is left to the
     // classical search, which plays anything on the board.
     strong::Position root;
-    if (!StrongRoot(root)) return Think(side);
+    if (!StrongRootFromGame(root)) return Think(side);
     RootMoveCount = LegalMoveCount(side);
 
     // 3. The search, and its move on the classical board.

@@ -462,23 +462,6 @@ public:
     void Wait() override { WaitForInputLine(); }
 };
 
-// The game of the last "position" that stood: its start ("startpos" or the
-// FEN text) and its moves.
-void PositionGame(std::string& start, std::vector<std::string>& moves) {
-    const std::vector<std::string> words = Words(PositionLine);
-    size_t i = 1;
-    start = "startpos";
-    if (i < words.size() && words[i] == "fen") {
-        start.clear();
-        for (i++; i < words.size() && words[i] != "moves"; i++)
-            start += (start.empty() ? "" : " ") + words[i];
-    } else {
-        i++;
-    }
-    if (i < words.size() && words[i] == "moves") i++;
-    moves.assign(words.begin() + static_cast<long>(std::min(i, words.size())), words.end());
-}
-
 // The strong core's limits for a "go". A clock given as spent or empty still
 // bounds the search: the least there is, a millisecond.
 strong::Limits StrongLimits(const GoLimits& go, const strong::Position& root) {
@@ -511,11 +494,8 @@ strong::Limits StrongLimits(const GoLimits& go, const strong::Position& root) {
 // Searches the position with the strong core and answers with "bestmove".
 // The classical board holds the same position, for the book.
 void StrongGoCommand(const GoLimits& go, int us) {
-    std::string start;
-    std::vector<std::string> moves;
-    PositionGame(start, moves);
     strong::Position root;
-    if (!root.SetGame(start, moves)) {
+    if (!StrongRootFromGame(root)) {
         Say("info string the strong core cannot set up this position");
         WaitForGui(go.infinite);
         Pondering = 0;

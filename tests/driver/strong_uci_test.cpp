@@ -100,6 +100,9 @@ TEST(StrongUci, MatesAreScoredInMovesAndTheGameHistoryCounts) {
         {"position fen 7k/p7/6QK/8/8/8/8/8 b - - 0 1", "score mate -1 ", nullptr},
         // A mate on the hundredth half-move is a mate.
         {"position fen 7k/8/6K1/8/8/8/8/R7 w - - 99 80", "score mate 1 ", "bestmove a1a8"},
+        // Fields after the castling rights that make no sense are passed
+        // over, as the classical core passes them over: the pawn queens.
+        {"position fen 8/P6k/8/8/8/8/6Kp/8 w - b - - 0 1", "score cp ", "bestmove a7a8q"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.position);
