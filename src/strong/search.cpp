@@ -1,6 +1,8 @@
 #include "strong/search.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <thread>
 
@@ -29,6 +31,26 @@ constexpr int kMaxQuietsTried = 64;
 int HistoryBonus(int depth) {
     return std::min(16 * depth * depth, 4096);
 }
+
+// Late-move reductions by depth and move number: the later a quiet move
+// comes in the order and the deeper the node, the less it is expected to
+// matter, so it is first searched that much shallower.
+constexpr int kReductionRows = 64;
+const auto kReductions = [] {
+    std::array<std::array<int, kReductionRows>, kReductionRows> table{};
+    for (int depth = 1; depth < kReductionRows; depth++)
+        for (int moves = 1; moves < kReductionRows; moves++)
+            table[depth][moves] = int(0.75 + std::log(depth) * std::log(moves) / 2.25);
+    return table;
+}();
+
+int Reduction(int depth, int moveCount) {
+    return kReductions[std::min(depth, kReductionRows - 1)][std::min(moveCount, kReductionRows - 1)];
+}
+
+// History at which a late move is reduced a ply less (or, below its
+// negative, a ply more).
+constexpr int kReductionHistoryStep = 8192;
 
 }  // namespace
 
@@ -314,8 +336,10 @@ int Search::AlphaBeta(int alpha, int beta, int depth, int ply, bool nullAllowed)
     }
 
     // Step 8. The moves, in the picker's order: principal variation search
-    // with a null window after the first, the check extension.
+    // with a null window after the first, the check extension, and late
+    // quiet moves reduced, searched again at full depth when they beat alpha.
     MovePicker picker(pos_, ttMove, killers_[ply], history_);
+    const Color us = pos_.SideToMove();
     Move quietsTried[kMaxQuietsTried];
     int quietCount = 0, moveCount = 0;
     int best = -kInfinite;
@@ -325,15 +349,26 @@ int Search::AlphaBeta(int alpha, int beta, int depth, int ply, bool nullAllowed)
         moveCount++;
         const bool quiet = !pos_.IsTactical(m);
 
+        const int history = quiet ? history_.Get(us, m) : 0;
         table_.Prefetch(pos_.KeyAfter(m));
         pos_.DoMove(m);
-        const int newDepth = depth - 1 + (pos_.InCheck() ? 1 : 0);
+        const bool givesCheck = pos_.InCheck();
+        const int newDepth = depth - 1 + (givesCheck ? 1 : 0);
         int score;
         if (moveCount == 1) {
             score = -AlphaBeta(-beta, -alpha, newDepth, ply + 1, true);
         } else {
-            score = -AlphaBeta(-alpha - 1, -alpha, newDepth, ply + 1, true);
-            if (score > alpha && score < beta)
+            int reduction = 0;
+            if (depth >= 3 && moveCount > 1 + pvNode && quiet && !inCheck && !givesCheck) {
+                reduction = Reduction(depth, moveCount) - pvNode -
+                            (m == killers_[ply][0] || m == killers_[ply][1]) -
+                            history / kReductionHistoryStep;
+                reduction = std::clamp(reduction, 0, newDepth - 1);
+            }
+            score = -AlphaBeta(-alpha - 1, -alpha, newDepth - reduction, ply + 1, true);
+            if (reduction > 0 && score > alpha && !stop_.load(std::memory_order_relaxed))
+                score = -AlphaBeta(-alpha - 1, -alpha, newDepth, ply + 1, true);
+            if (score > alpha && score < beta && !stop_.load(std::memory_order_relaxed))
                 score = -AlphaBeta(-beta, -alpha, newDepth, ply + 1, true);
         }
         pos_.UndoMove(m);

@@ -9,7 +9,7 @@ namespace velmorant::strong::testing {
 namespace {
 
 TEST(StrongBench, SignatureAtTheBenchDepth) {
-    constexpr std::uint64_t kSignature = 2621271;
+    constexpr std::uint64_t kSignature = 1135444;
     EXPECT_EQ(Bench().nodes, kSignature);
 }
 
