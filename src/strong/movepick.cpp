@@ -23,7 +23,7 @@ MovePicker::MovePicker(const Position& pos, Move ttMove, const Move* killers,
     stage_ = pos.InCheck() ? kEvasionTable : kMainTable;
     ttMove_ = ttMove && pos.IsPseudoLegal(ttMove) ? ttMove : Move::None();
     if (!ttMove_) stage_ = Stage(stage_ + 1);
-    cur_ = end_ = moves_;
+    cur_ = end_ = badEnd_ = moves_;
 }
 
 MovePicker::MovePicker(const Position& pos, Move ttMove, const HistoryTable& history)
@@ -32,7 +32,7 @@ MovePicker::MovePicker(const Position& pos, Move ttMove, const HistoryTable& his
     const bool fits = pos.InCheck() || pos.IsTactical(ttMove);
     ttMove_ = ttMove && fits && pos.IsPseudoLegal(ttMove) ? ttMove : Move::None();
     if (!ttMove_) stage_ = Stage(stage_ + 1);
-    cur_ = end_ = moves_;
+    cur_ = end_ = badEnd_ = moves_;
 }
 
 void MovePicker::ScoreCaptures() {
@@ -76,15 +76,16 @@ Move MovePicker::Next() {
             cur_ = moves_;
             end_ = Generate<kGenCaptures>(pos_, moves_);
             ScoreCaptures();
+            badEnd_ = moves_;
             stage_ = Stage(stage_ + 1);
             return Next();
         case kCaptures:
-        case kQuiescence:
             while (cur_ < end_) {
                 const Move m = PickBest();
-                if (m != ttMove_) return m;
+                if (m == ttMove_) continue;
+                if (pos_.SeeGe(m, 0)) return m;
+                (badEnd_++)->move = m;
             }
-            if (stage_ == kQuiescence) break;
             stage_ = kKiller1;
             [[fallthrough]];
 
@@ -99,10 +100,10 @@ Move MovePicker::Next() {
             return Next();
         }
 
-        // 4. Quiet moves by history, in one sort.
+        // 4. Quiet moves by history, in one sort, after the losing captures.
         case kQuietsInit: {
-            cur_ = moves_;
-            end_ = Generate<kGenQuiets>(pos_, moves_);
+            cur_ = badEnd_;
+            end_ = Generate<kGenQuiets>(pos_, badEnd_);
             ScoreQuiets();
             for (ScoredMove* p = cur_ + 1; p < end_; ++p) {
                 const ScoredMove tmp = *p;
@@ -118,9 +119,16 @@ Move MovePicker::Next() {
                 const Move m = (cur_++)->move;
                 if (m != ttMove_ && m != killers_[0] && m != killers_[1]) return m;
             }
+            cur_ = moves_;
+            stage_ = kBadCaptures;
+            [[fallthrough]];
+
+        // 5. The captures that lose material, in the order they were put off.
+        case kBadCaptures:
+            if (cur_ < badEnd_) return (cur_++)->move;
             break;
 
-        // 5. Out of check: every evasion, captures first.
+        // 6. Out of check: every evasion, captures first.
         case kEvasionsInit:
             cur_ = moves_;
             end_ = Generate<kGenEvasions>(pos_, moves_);
@@ -128,6 +136,7 @@ Move MovePicker::Next() {
             stage_ = kEvasions;
             [[fallthrough]];
         case kEvasions:
+        case kQuiescence:
             while (cur_ < end_) {
                 const Move m = PickBest();
                 if (m != ttMove_) return m;

@@ -1,7 +1,7 @@
-// The staged move picker: the table's move first, then captures by most
-// valuable victim and least valuable attacker, the two killer moves, and
-// the quiet moves by their history; out of check every evasion, captures
-// first. Each stage is generated only when the one before is spent, so a
+// The staged move picker: the table's move first, then the captures that
+// do not lose material by most valuable victim and least valuable attacker,
+// the two killer moves, the quiet moves by their history, and last the
+// captures that lose material; out of check every evasion, captures first. Each stage is generated only when the one before is spent, so a
 // cut-off on the table move or a capture never pays for the quiet moves.
 #pragma once
 
@@ -50,6 +50,7 @@ private:
         kKiller2,
         kQuietsInit,
         kQuiets,
+        kBadCaptures,
         kEvasionTable,
         kEvasionsInit,
         kEvasions,
@@ -72,6 +73,9 @@ private:
     Stage stage_;
     ScoredMove* cur_;
     ScoredMove* end_;
+    // Captures put off as losing, kept at the front of moves_ (which the
+    // captures already picked have left free).
+    ScoredMove* badEnd_;
     ScoredMove moves_[kMaxMoves];
 };
 

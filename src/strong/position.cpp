@@ -353,6 +353,74 @@ Bitboard Position::AttackersTo(int sq, Bitboard occupied) const {
            (RookAttacks(sq, occupied) & Pieces(kRook, kQueen));
 }
 
+// ---------------------------------------------------------------------------
+// Static exchange
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// What each piece weighs in an exchange; the king outweighs any gain.
+constexpr int kSeeValue[kPieceTypes] = {0, 100, 320, 330, 500, 950, 20000};
+
+}  // namespace
+
+bool Position::SeeGe(Move m, int threshold) const {
+    if (m.Type() == Move::kCastling) return 0 >= threshold;
+    const Square from = m.From(), to = m.To();
+
+    // 1. What the move takes, and what it leaves standing on the square.
+    int taken = m.Type() == Move::kEnPassant ? kSeeValue[kPawn] : kSeeValue[TypeOf(PieceOn(to))];
+    int standing = kSeeValue[TypeOf(PieceOn(from))];
+    if (m.Type() == Move::kPromotion) {
+        taken += kSeeValue[m.Promotion()] - kSeeValue[kPawn];
+        standing = kSeeValue[m.Promotion()];
+    }
+
+    // 2. balance is the mover's gain so far less the threshold, as if the
+    // piece on the square were lost next: below zero with the capture
+    // alone, the exchange cannot reach the threshold; at zero or above once
+    // the piece is lost, it cannot fall short.
+    int balance = taken - threshold;
+    if (balance < 0) return false;
+    balance -= standing;
+    if (balance >= 0) return true;
+
+    Bitboard occupied = Pieces() ^ SquareBB(from) ^ SquareBB(to);
+    if (m.Type() == Move::kEnPassant) occupied ^= SquareBB(to + (sideToMove_ == kWhite ? -8 : 8));
+    Bitboard attackers = AttackersTo(to, occupied) & occupied;
+    const Bitboard diagonal = Pieces(kBishop, kQueen), straight = Pieces(kRook, kQueen);
+
+    // 3. The sides take turns to recapture with their least valuable piece.
+    // winner is the side that would come out ahead if the exchange stopped
+    // now: the mover, until the opponent's recapture pays.
+    Color side = sideToMove_;
+    Color winner = sideToMove_;
+    for (;;) {
+        side = ~side;
+        attackers &= occupied;
+        const Bitboard ours = attackers & Pieces(side);
+        if (!ours) break;
+        PieceType pt = kPawn;
+        while (!(ours & Pieces(pt))) pt = PieceType(pt + 1);
+        // The king may take only when nothing can take back.
+        if (pt == kKing) {
+            if (attackers & Pieces(~side)) break;
+            winner = side;
+            break;
+        }
+        // balance, negated, is now from the recapturing side's view: its gain
+        // if the piece it takes with is lost in turn.
+        balance = -balance - 1 - kSeeValue[pt];
+        winner = side;
+        if (balance >= 0) break;
+        occupied ^= SquareBB(Lsb(ours & Pieces(pt)));
+        if (pt == kPawn || pt == kBishop || pt == kQueen)
+            attackers |= BishopAttacks(to, occupied) & diagonal;
+        if (pt == kRook || pt == kQueen) attackers |= RookAttacks(to, occupied) & straight;
+    }
+    return winner == sideToMove_;
+}
+
 // The checkers of the side to move, and its pieces that stand alone between
 // its king and an enemy slider on the slider's line.
 void Position::SetCheckInfo() {

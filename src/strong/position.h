@@ -193,6 +193,13 @@ public:
         return IsLegalKingMove(m);
     }
 
+    // Static exchange evaluation: whether the exchange the move starts on
+    // its destination square gains at least `threshold` centipawns for the
+    // side making it, each side recapturing with its least valuable piece
+    // for as long as that pays, pieces behind the ones that leave joining
+    // in. Castling counts as an even exchange.
+    bool SeeGe(Move m, int threshold) const;
+
     // The key after a move, as far as the moving and the taken piece change
     // it (castling's rook, promotions, rights and en passant left out):
     // enough to start loading the child's table entry before the move is

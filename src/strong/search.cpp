@@ -446,10 +446,13 @@ int Search::Quiesce(int alpha, int beta, int ply) {
         alpha = std::max(alpha, best);
     }
 
-    // Step 5. The captures, or the evasions.
+    // Step 5. The captures, or the evasions. Out of check a capture that
+    // loses material cannot raise the score above standing pat, and is
+    // passed over.
     MovePicker picker(pos_, hit ? entry.move : Move::None(), history_);
     Move bestMove = Move::None();
     for (Move m; (m = picker.Next());) {
+        if (!inCheck && !pos_.SeeGe(m, 0)) continue;
         if (!pos_.IsLegal(m)) continue;
         table_.Prefetch(pos_.KeyAfter(m));
         pos_.DoMove(m);

@@ -205,8 +205,9 @@ TEST(StrongMoveGen, PseudoLegalityTestAcceptsExactlyTheGeneratedMoves) {
 
 // A picker hands out every pseudo-legal move exactly once, whatever table
 // move and killers it is given (those of other positions too): the table
-// move first when it is pseudo-legal, then the captures by most valuable
-// victim, then the killers, then the quiet moves by history.
+// move first when it is pseudo-legal, then the captures that lose no
+// material by most valuable victim, then the killers, then the quiet moves
+// by history, and last the captures that lose material.
 TEST(StrongMovePicker, YieldsEveryMoveOnceInItsStages) {
     HistoryTable history{};
     std::vector<Move> seen;  // moves of earlier positions, as foreign candidates
@@ -243,10 +244,10 @@ TEST(StrongMovePicker, YieldsEveryMoveOnceInItsStages) {
                 if (pos.InCheck()) continue;
 
                 // After the table move: captures by falling victim value,
-                // then quiet moves; killers lead the quiet ones.
+                // then quiet moves, which killers lead, then losing captures.
                 std::size_t i = order.front() == tt ? 1 : 0;
                 int lastVictim = 99;
-                for (; i < order.size() && pos.IsTactical(order[i]); i++) {
+                for (; i < order.size() && pos.IsTactical(order[i]) && pos.SeeGe(order[i], 0); i++) {
                     const int taken = order[i].Type() == Move::kEnPassant
                                           ? kPawn
                                           : TypeOf(pos.PieceOn(order[i].To()));
@@ -254,8 +255,11 @@ TEST(StrongMovePicker, YieldsEveryMoveOnceInItsStages) {
                     EXPECT_LE(victim, lastVictim) << MoveToUci(order[i]) << " in " << pos.Fen();
                     lastVictim = victim;
                 }
-                for (std::size_t k = i; k < order.size(); k++)
-                    EXPECT_FALSE(pos.IsTactical(order[k])) << pos.Fen();
+                std::size_t quietEnd = i;
+                while (quietEnd < order.size() && !pos.IsTactical(order[quietEnd])) quietEnd++;
+                for (std::size_t k = quietEnd; k < order.size(); k++)
+                    EXPECT_TRUE(pos.IsTactical(order[k]) && !pos.SeeGe(order[k], 0))
+                        << MoveToUci(order[k]) << " in " << pos.Fen();
                 for (Move k : killers) {
                     if (k && k != tt && all.count(k.Raw()) && !pos.IsTactical(k)) {
                         EXPECT_LT(std::find(order.begin(), order.end(), k) - order.begin(),
@@ -264,7 +268,7 @@ TEST(StrongMovePicker, YieldsEveryMoveOnceInItsStages) {
                     }
                 }
                 int lastHistory = 1 << 30;
-                for (std::size_t k = i; k < order.size(); k++) {
+                for (std::size_t k = i; k < quietEnd; k++) {
                     if (order[k] == killers[0] || order[k] == killers[1]) continue;
                     EXPECT_LE(history.Get(us, order[k]), lastHistory) << pos.Fen();
                     lastHistory = history.Get(us, order[k]);

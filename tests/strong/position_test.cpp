@@ -217,5 +217,34 @@ TEST(StrongPosition, LongGamesKeepTheirRepeatablePositions) {
     EXPECT_TRUE(pos.IsOk());
 }
 
+// Static exchange: the exact gain of each exchange is the largest
+// threshold it meets. Pieces weigh 100, 320, 330, 500 and 950.
+TEST(StrongPosition, StaticExchangeMeetsThresholdsUpToItsGain) {
+    struct Case {
+        const char* fen;
+        const char* move;
+        int gain;
+    } cases[] = {
+        {"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", "e4d5", 100},      // a pawn for nothing
+        {"4k3/8/2p5/3p4/4P3/8/8/4K3 w - - 0 1", "e4d5", 0},      // pawn for pawn
+        {"4k3/8/2p5/3p4/8/8/8/3QK3 w - - 0 1", "d1d5", -850},    // the queen for a pawn
+        {"3r2k1/3r4/8/8/8/8/3R4/3R2K1 w - - 0 1", "d2d7", 500},  // the rook behind joins
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", 100},      // en passant
+        {"4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8q", 850},         // a queen for a pawn
+        {"3k4/3p4/8/8/8/8/3R4/3R2K1 w - - 0 1", "d2d7", 100},    // the king may not take back
+        {"3k4/3p4/8/8/8/8/3R4/6K1 w - - 0 1", "d2d7", -400},     // the king takes back
+        {"r3k3/8/8/8/8/8/8/R3K2R w KQq - 0 1", "e1g1", 0},       // castling
+        {"4k3/8/8/8/8/2n5/8/1N2K3 w - - 0 1", "b1c3", 320},      // knight for knight, no recapture
+    };
+    for (const Case& c : cases) {
+        Position pos;
+        ASSERT_TRUE(pos.SetFen(c.fen)) << c.fen;
+        const Move m = pos.ParseMove(c.move);
+        ASSERT_TRUE(m) << c.fen << " " << c.move;
+        EXPECT_TRUE(pos.SeeGe(m, c.gain)) << c.fen << " " << c.move;
+        EXPECT_FALSE(pos.SeeGe(m, c.gain + 1)) << c.fen << " " << c.move;
+    }
+}
+
 }  // namespace
 }  // namespace velmorant::strong::testing
