@@ -48,6 +48,23 @@ int Reduction(int depth, int moveCount) {
     return kReductions[std::min(depth, kReductionRows - 1)][std::min(moveCount, kReductionRows - 1)];
 }
 
+// Pruning near the horizon, at nodes off the principal variation and out of
+// check, to this depth: a static evaluation this far above beta per ply
+// left ends the node (reverse futility); quiet moves that cannot lift it to
+// alpha within a margin, that come after a number of moves growing with the
+// square of the depth, or that lose material by static exchange, are not
+// searched once a move has been.
+constexpr int kPruningDepth = 8;
+constexpr int kReverseFutilityMargin = 80;
+constexpr int kFutilityBase = 100;
+constexpr int kFutilityMargin = 100;
+constexpr int kQuietSeeMargin = 50;
+constexpr int kCaptureSeeMargin = 100;
+
+int LateMoveCount(int depth) {
+    return 3 + depth * depth;
+}
+
 // History at which a late move is reduced a ply less (or, below its
 // negative, a ply more).
 constexpr int kReductionHistoryStep = 8192;
@@ -321,7 +338,15 @@ int Search::AlphaBeta(int alpha, int beta, int depth, int ply, bool nullAllowed)
     int staticEval = kNoValue;
     if (!inCheck) staticEval = hit && entry.eval != kNoValue ? entry.eval : Evaluate(pos_);
 
-    // Step 7. Null move: if passing still holds beta, the node will. Not in
+    // Step 7. Reverse futility: far enough above beta near the horizon, the
+    // node fails high without a search; not in a pawn ending, where a
+    // breakthrough hides behind a quiet evaluation.
+    if (!pvNode && !inCheck && depth <= kPruningDepth && beta > -kMateInMaxPly &&
+        beta < kMateInMaxPly && staticEval - kReverseFutilityMargin * depth >= beta &&
+        pos_.HasNonPawnMaterial(pos_.SideToMove()))
+        return staticEval;
+
+    // Step 8. Null move: if passing still holds beta, the node will. Not in
     // check, not where only pawns are left to move (zugzwang), not twice in
     // a row.
     if (!pvNode && !inCheck && nullAllowed && depth >= 2 && staticEval >= beta &&
@@ -335,7 +360,7 @@ int Search::AlphaBeta(int alpha, int beta, int depth, int ply, bool nullAllowed)
         if (score >= beta) return score >= kMateInMaxPly ? beta : score;
     }
 
-    // Step 8. The moves, in the picker's order: principal variation search
+    // Step 9. The moves, in the picker's order: principal variation search
     // with a null window after the first, the check extension, and late
     // quiet moves reduced, searched again at full depth when they beat alpha.
     MovePicker picker(pos_, ttMove, killers_[ply], history_);
@@ -349,10 +374,28 @@ int Search::AlphaBeta(int alpha, int beta, int depth, int ply, bool nullAllowed)
         moveCount++;
         const bool quiet = !pos_.IsTactical(m);
 
+        // Pruning at shallow depth, once a move has been searched and no
+        // mate is in sight against the side to move; not in a pawn ending,
+        // where the quiet pawn pushes decide the game.
+        const bool mayPrune = !pvNode && !inCheck && depth <= kPruningDepth &&
+                              best > -kMateInMaxPly && pos_.HasNonPawnMaterial(us);
+        if (mayPrune) {
+            if (quiet && moveCount > LateMoveCount(depth)) continue;
+            if (!pos_.SeeGe(m, quiet ? -kQuietSeeMargin * depth : -kCaptureSeeMargin * depth))
+                continue;
+        }
+
         const int history = quiet ? history_.Get(us, m) : 0;
         table_.Prefetch(pos_.KeyAfter(m));
         pos_.DoMove(m);
         const bool givesCheck = pos_.InCheck();
+        // Futility: a quiet move that gives no check and cannot bring the
+        // evaluation near alpha.
+        if (mayPrune && quiet && !givesCheck &&
+            staticEval + kFutilityBase + kFutilityMargin * depth <= alpha) {
+            pos_.UndoMove(m);
+            continue;
+        }
         const int newDepth = depth - 1 + (givesCheck ? 1 : 0);
         int score;
         if (moveCount == 1) {
@@ -386,15 +429,15 @@ int Search::AlphaBeta(int alpha, int beta, int depth, int ply, bool nullAllowed)
         if (quiet && quietCount < kMaxQuietsTried) quietsTried[quietCount++] = m;
     }
 
-    // Step 9. No legal move: mated, or stalemate.
+    // Step 10. No legal move: mated, or stalemate.
     if (moveCount == 0) return inCheck ? MatedIn(ply) : kDraw;
 
-    // Step 10. A quiet move that cut off becomes a killer and gains
+    // Step 11. A quiet move that cut off becomes a killer and gains
     // history; the quiet moves tried before it lose some.
     if (best >= beta && !pos_.IsTactical(bestMove))
         UpdateQuietStats(ply, depth, bestMove, quietsTried, quietCount);
 
-    // Step 11. The result into the table.
+    // Step 12. The result into the table.
     const Bound bound = best >= beta                ? kBoundLower
                         : pvNode && bestMove.IsOk() ? kBoundExact
                                                     : kBoundUpper;

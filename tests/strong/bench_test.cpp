@@ -9,7 +9,7 @@ namespace velmorant::strong::testing {
 namespace {
 
 TEST(StrongBench, SignatureAtTheBenchDepth) {
-    constexpr std::uint64_t kSignature = 752475;
+    constexpr std::uint64_t kSignature = 147753;
     EXPECT_EQ(Bench().nodes, kSignature);
 }
 
