@@ -48,6 +48,11 @@ int Reduction(int depth, int moveCount) {
     return kReductions[std::min(depth, kReductionRows - 1)][std::min(moveCount, kReductionRows - 1)];
 }
 
+// The half-width of the first aspiration window, in centipawns, and the
+// depth from which the root searches within one.
+constexpr int kAspirationWindow = 25;
+constexpr int kAspirationDepth = 5;
+
 // Pruning near the horizon, at nodes off the principal variation and out of
 // check, to this depth: a static evaluation this far above beta per ply
 // left ends the node (reverse futility); quiet moves that cannot lift it to
@@ -171,7 +176,29 @@ SearchResult Search::Run(const Position& root, const Limits& limits, SearchListe
     for (int depth = 1; depth <= maxDepth && !rootMoves_.empty(); depth++) {
         rootDepth_ = depth;
         selDepth_ = 0;
-        const int score = SearchRoot(depth, -kInfinite, kInfinite);
+        // An aspiration window around the last score, from the depth where
+        // scores settle; widened on the side that fails until the score
+        // falls inside.
+        int delta = kAspirationWindow;
+        int alpha = -kInfinite, beta = kInfinite;
+        if (depth >= kAspirationDepth && std::abs(result.score) < kMateInMaxPly) {
+            alpha = std::max(result.score - delta, -kInfinite);
+            beta = std::min(result.score + delta, int(kInfinite));
+        }
+        int score;
+        for (;;) {
+            score = SearchRoot(depth, alpha, beta);
+            if (stop_.load(std::memory_order_relaxed)) break;
+            if (score <= alpha) {
+                beta = (alpha + beta) / 2;
+                alpha = std::max(score - delta, -kInfinite);
+            } else if (score >= beta) {
+                beta = std::min(score + delta, int(kInfinite));
+            } else {
+                break;
+            }
+            delta += delta / 2;
+        }
 
         // A stopped iteration leaves its best move at the front of the
         // root moves (the first it searched is the last iteration's best).
@@ -286,6 +313,7 @@ int Search::SearchRoot(int depth, int alpha, int beta) {
             std::copy(pv_[0], pv_[0] + rootPvLength_, rootPv_);
             std::rotate(rootMoves_.begin(), rootMoves_.begin() + long(i),
                         rootMoves_.begin() + long(i) + 1);
+            if (alpha >= beta) break;
         }
     }
     return best;

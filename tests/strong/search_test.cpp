@@ -99,8 +99,11 @@ TEST_F(StrongSearch, SolvesItsPositionsWithinTheirNodeBudgets) {
          4,
          0,
          "mate in 4, smothered, for Black"},
+        // The win shows only past depth 25; the aspiration window's
+        // re-searches, as the score climbs from even to winning, make it
+        // the dearest position of the table.
         {"8/k7/3p4/p2P1p2/P2P1P2/8/8/K7 w - - 0 1",
-         600000,
+         2000000,
          {"a1b1"},
          0,
          150,
