@@ -74,6 +74,13 @@ int LateMoveCount(int depth) {
 // negative, a ply more).
 constexpr int kReductionHistoryStep = 8192;
 
+// The singular extension: from this depth, a table move stored as a lower
+// bound at most kSingularDepthMargin plies shallower is extended when every
+// other move fails low against its score less kSingularMargin per ply.
+constexpr int kSingularDepth = 6;
+constexpr int kSingularDepthMargin = 3;
+constexpr int kSingularMargin = 2;
+
 }  // namespace
 
 int MateMoves(int score) {
@@ -323,7 +330,7 @@ int Search::SearchRoot(int depth, int alpha, int beta) {
 // Principal search
 // ---------------------------------------------------------------------------
 
-int Search::AlphaBeta(int alpha, int beta, int depth, int ply, bool nullAllowed) {
+int Search::AlphaBeta(int alpha, int beta, int depth, int ply, bool nullAllowed, Move excluded) {
     // Step 1. At the horizon the quiescence search takes over.
     if (depth <= 0) return Quiesce(alpha, beta, ply);
 
@@ -355,7 +362,7 @@ int Search::AlphaBeta(int alpha, int beta, int depth, int ply, bool nullAllowed)
     TTData entry;
     const bool hit = table_.Probe(key, entry);
     const Move ttMove = hit ? entry.move : Move::None();
-    if (hit && !pvNode && entry.depth >= depth) {
+    if (hit && !pvNode && !excluded && entry.depth >= depth) {
         const int ttScore = ScoreFromTT(entry.score, ply);
         if ((entry.bound & kBoundLower && ttScore >= beta) ||
             (entry.bound & kBoundUpper && ttScore <= alpha))
@@ -369,7 +376,7 @@ int Search::AlphaBeta(int alpha, int beta, int depth, int ply, bool nullAllowed)
     // Step 7. Reverse futility: far enough above beta near the horizon, the
     // node fails high without a search; not in a pawn ending, where a
     // breakthrough hides behind a quiet evaluation.
-    if (!pvNode && !inCheck && depth <= kPruningDepth && beta > -kMateInMaxPly &&
+    if (!pvNode && !inCheck && !excluded && depth <= kPruningDepth && beta > -kMateInMaxPly &&
         beta < kMateInMaxPly && staticEval - kReverseFutilityMargin * depth >= beta &&
         pos_.HasNonPawnMaterial(pos_.SideToMove()))
         return staticEval;
@@ -377,7 +384,7 @@ int Search::AlphaBeta(int alpha, int beta, int depth, int ply, bool nullAllowed)
     // Step 8. Null move: if passing still holds beta, the node will. Not in
     // check, not where only pawns are left to move (zugzwang), not twice in
     // a row.
-    if (!pvNode && !inCheck && nullAllowed && depth >= 2 && staticEval >= beta &&
+    if (!pvNode && !inCheck && nullAllowed && !excluded && depth >= 2 && staticEval >= beta &&
         beta > -kMateInMaxPly && beta < kMateInMaxPly &&
         pos_.HasNonPawnMaterial(pos_.SideToMove())) {
         const int reduction = depth >= 6 ? 3 : 2;
@@ -398,7 +405,7 @@ int Search::AlphaBeta(int alpha, int beta, int depth, int ply, bool nullAllowed)
     int best = -kInfinite;
     Move bestMove = Move::None();
     for (Move m; (m = picker.Next());) {
-        if (!pos_.IsLegal(m)) continue;
+        if (m == excluded || !pos_.IsLegal(m)) continue;
         moveCount++;
         const bool quiet = !pos_.IsTactical(m);
 
@@ -413,6 +420,26 @@ int Search::AlphaBeta(int alpha, int beta, int depth, int ply, bool nullAllowed)
                 continue;
         }
 
+        // The singular extension: a table move that holds beta where every
+        // other move falls well short is searched a ply deeper. When even
+        // without it the node holds that lower bound, and the bound is at
+        // least beta, the node cuts off on the evidence of two moves.
+        int extension = 0;
+        if (m == ttMove && !excluded && depth >= kSingularDepth && ply < 2 * rootDepth_ &&
+            entry.depth >= depth - kSingularDepthMargin && entry.bound & kBoundLower) {
+            const int ttScore = ScoreFromTT(entry.score, ply);
+            if (std::abs(ttScore) < kMateInMaxPly) {
+                const int singularBeta = ttScore - kSingularMargin * depth;
+                const int score =
+                    AlphaBeta(singularBeta - 1, singularBeta, (depth - 1) / 2, ply, false, m);
+                if (stop_.load(std::memory_order_relaxed)) return 0;
+                if (score < singularBeta)
+                    extension = 1;
+                else if (singularBeta >= beta)
+                    return singularBeta;
+            }
+        }
+
         const int history = quiet ? history_.Get(us, m) : 0;
         table_.Prefetch(pos_.KeyAfter(m));
         pos_.DoMove(m);
@@ -424,7 +451,7 @@ int Search::AlphaBeta(int alpha, int beta, int depth, int ply, bool nullAllowed)
             pos_.UndoMove(m);
             continue;
         }
-        const int newDepth = depth - 1 + (givesCheck ? 1 : 0);
+        const int newDepth = depth - 1 + std::max(extension, givesCheck ? 1 : 0);
         int score;
         if (moveCount == 1) {
             score = -AlphaBeta(-beta, -alpha, newDepth, ply + 1, true);
@@ -457,15 +484,17 @@ int Search::AlphaBeta(int alpha, int beta, int depth, int ply, bool nullAllowed)
         if (quiet && quietCount < kMaxQuietsTried) quietsTried[quietCount++] = m;
     }
 
-    // Step 10. No legal move: mated, or stalemate.
-    if (moveCount == 0) return inCheck ? MatedIn(ply) : kDraw;
+    // Step 10. No legal move: mated, or stalemate; searching without one
+    // move, no other: that move is all there is.
+    if (moveCount == 0) return excluded ? alpha : inCheck ? MatedIn(ply) : kDraw;
 
     // Step 11. A quiet move that cut off becomes a killer and gains
     // history; the quiet moves tried before it lose some.
     if (best >= beta && !pos_.IsTactical(bestMove))
         UpdateQuietStats(ply, depth, bestMove, quietsTried, quietCount);
 
-    // Step 12. The result into the table.
+    // Step 12. The result into the table, unless a move was left out.
+    if (excluded) return best;
     const Bound bound = best >= beta                ? kBoundLower
                         : pvNode && bestMove.IsOk() ? kBoundExact
                                                     : kBoundUpper;

@@ -1,7 +1,12 @@
-// The strong core's search: iterative deepening over a principal variation
-// search with a quiescence search that answers checks, the table's move
-// first, null move, the check extension, killers and history, draws by
-// repetition and by the fifty-move rule, and mate-distance pruning.
+// The strong core's search: iterative deepening within aspiration windows
+// over a principal variation search, and a quiescence search that answers
+// checks and passes over captures that lose material. The moves come in the
+// picker's order (the table's move, captures, killers, quiet moves by
+// history); late quiet moves are reduced, and near the horizon moves are
+// pruned by reverse futility, futility, move count and static exchange.
+// Null move; the check extension and the singular extension of the table's
+// move; draws by repetition and by the fifty-move rule, and mate-distance
+// pruning.
 //
 // The driver calls it so:
 //   1. keep one TranspositionTable (the "Hash" option sizes it, "Clear
@@ -142,7 +147,11 @@ private:
     void Poll();
 
     int SearchRoot(int depth, int alpha, int beta);
-    int AlphaBeta(int alpha, int beta, int depth, int ply, bool nullAllowed);
+    // With excluded set, the node is searched without that move (and
+    // neither ends on nor writes the table): the test of whether the
+    // table's move is singular.
+    int AlphaBeta(int alpha, int beta, int depth, int ply, bool nullAllowed,
+                  Move excluded = Move::None());
     int Quiesce(int alpha, int beta, int ply);
     void UpdatePv(int ply, Move m);
     void UpdateQuietStats(int ply, int depth, Move best, const Move* tried, int triedCount);

@@ -159,7 +159,7 @@ TEST(StrongUci, TheBookTheTableAndTheBenchAnswerAsForTheClassicalCore) {
     engine.Send("bench");
     lines = ReadUntil(engine, "Nodes/second");
     ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[lines.size() - 2], "Nodes searched: 138262");
+    EXPECT_EQ(lines[lines.size() - 2], "Nodes searched: 199562");
     engine.Send("quit");
     EXPECT_EQ(engine.Finish(), 0);
 }
@@ -169,7 +169,7 @@ TEST(StrongUci, TheSwitchChoosesTheStrongCoreForTheBench) {
     options.args = {"strong", "bench"};
     const testing::EngineRun run = testing::RunEngine(options);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("Nodes searched: 138262\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Nodes searched: 199562\n"), std::string::npos) << run.out;
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ namespace velmorant::strong::testing {
 namespace {
 
 TEST(StrongBench, SignatureAtTheBenchDepth) {
-    constexpr std::uint64_t kSignature = 138262;
+    constexpr std::uint64_t kSignature = 199562;
     EXPECT_EQ(Bench().nodes, kSignature);
 }
 
